@@ -1,0 +1,24 @@
+# The SDL2 runtime: window, fonts, artwork, sound, prompt, notifications.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(LIBNOTIFY IMPORTED_TARGET libnotify)
+
+# The text face comes from Debian's fonts-dejavu-core.
+find_file(COREVIA_FONT_REGULAR DejaVuSans.ttf
+  PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+find_file(COREVIA_FONT_BOLD DejaVuSans-Bold.ttf
+  PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
+
+file(GLOB COREVIA_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
+add_library(corevia_sdl STATIC ${COREVIA_SDL_SOURCES})
+target_link_libraries(corevia_sdl PUBLIC corevia_app PRIVATE PkgConfig::SDL2)
+target_compile_definitions(corevia_sdl PRIVATE
+  COREVIA_FONT_REGULAR="${COREVIA_FONT_REGULAR}"
+  COREVIA_FONT_BOLD="${COREVIA_FONT_BOLD}")
+if(LIBNOTIFY_FOUND)
+  target_link_libraries(corevia_sdl PRIVATE PkgConfig::LIBNOTIFY)
+  target_compile_definitions(corevia_sdl PRIVATE COREVIA_HAVE_LIBNOTIFY=1)
+endif()
+
+add_executable(corevia src/main.cpp)
+target_link_libraries(corevia PRIVATE corevia_sdl)

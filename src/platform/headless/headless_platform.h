@@ -1,0 +1,96 @@
+// The headless runtime: every platform service, with no window, sound or
+// network. It is a real backend, not a mock: it records the frame drawn
+// and reports each event as a line "<frame> <event>", which is what tests
+// and corevia-play assert on.
+//
+// Supports: drawing (recorded), click, prompt (answered by the driver),
+// clock (set by the driver, 1/30 s per frame), seeded random, open-address,
+// keep-awake, notifications, feed dialog and ads (all reported as events).
+// Does not: render pixels (see frame_shooter), play sound, open anything.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/prompt_view.h"
+
+namespace corevia {
+
+// JSON string literal of a text (UTF-8 passed through).
+std::string json_string(std::string_view text);
+// A number as the driver prints it: whole where whole.
+std::string number_text(double value);
+
+class headless_platform final : public clock_source,
+                                public random_source,
+                                public screen,
+                                public sound,
+                                public prompt_service,
+                                public system_services,
+                                public notifications,
+                                public feed_dialog,
+                                public ad_service,
+                                public lifecycle_observer {
+ public:
+  headless_platform(std::ostream& events, date_time start, unsigned long long seed);
+
+  platform services();
+
+  // The frame the app is in; events are stamped with it.
+  void set_frame(long long frame) { frame_ = frame; }
+  // Sets the local clock to `t` at the current frame.
+  void set_clock(date_time t);
+
+  // Answers the pending prompt (if any) at the next poll.
+  void answer_prompt(bool confirmed, double value);
+  std::optional<prompt_view> pending_prompt() const;
+  void set_ad_ready() { ad_status_ = "Ready"; }
+
+  const display_list& last_frame() const { return last_frame_; }
+
+  date_time now() override;
+  std::size_t pick(std::size_t count) override;
+  void present(const display_list& frame) override { last_frame_ = frame; }
+  void click() override;
+  int show(std::string_view text, int default_value) override;
+  std::optional<prompt_answer> poll() override;
+  void keep_awake() override;
+  void open_address(std::string_view address) override;
+  bool is_ios() override { return false; }
+  void schedule(date_time fire_time, std::string_view title, std::string_view message,
+                std::string_view data) override;
+  void init() override {}
+  void open(std::string_view kind, const feed_payload& payload, int options) override;
+  void init(std::string_view id) override;
+  void add_banner(std::string_view banner_id, int kind) override;
+  void load_interstitial() override;
+  std::string interstitial_status() override { return ad_status_; }
+  void show_interstitial() override;
+  void scene_entered(std::string_view scene) override;
+  void restarted() override;
+
+ private:
+  std::ostream& event();
+
+  std::ostream& out_;
+  long long frame_ = 0;
+  date_time clock_base_;
+  long long clock_frame_ = 0;
+  std::mt19937_64 random_;
+  display_list last_frame_;
+  int next_prompt_id_ = 0;
+  struct pending {
+    int id;
+    std::string text;
+    int default_value;
+  };
+  std::optional<pending> prompt_;
+  std::deque<prompt_answer> answers_;
+  std::string ad_status_ = "Not ready";
+};
+
+}  // namespace corevia

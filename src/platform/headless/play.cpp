@@ -1,0 +1,251 @@
+#include "platform/headless/play.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/number_text.h"
+#include "core/save_store.h"
+#include "platform/headless/headless_platform.h"
+#include "shell/app.h"
+
+namespace corevia {
+
+namespace {
+
+// A folder made for one run and removed after it.
+class scratch_folder {
+ public:
+  scratch_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corevia-play-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~scratch_folder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool parse_number(const std::string& word, double& value) {
+  char* end = nullptr;
+  value = std::strtod(word.c_str(), &end);
+  return !word.empty() && end == word.c_str() + word.size();
+}
+
+// Splits a line into words; a word may be a "quoted string".
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      word = line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+      i = close == std::string::npos ? line.size() : close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+bool safe_shot_name(const std::string& name) {
+  if (name.empty() || name.size() > 100 || name.front() == '.') return false;
+  for (const char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+void print_draw(const display_list& frame, std::ostream& out) {
+  for (const draw_command& c : frame.commands()) {
+    if (c.what == draw_command::kind::text) {
+      const text_command& t = c.text;
+      char ink[8];
+      std::snprintf(ink, sizeof ink, "#%02X%02X%02X", t.ink.r, t.ink.g, t.ink.b);
+      out << "text " << font_slot_name(t.slot) << ' '
+          << (t.align == text_align::left ? "left" : "center") << ' ' << ink << ' '
+          << number_text(t.x) << ' ' << number_text(t.y) << ' ' << json_string(t.text) << '\n';
+    } else {
+      const image_command& i = c.image;
+      out << "image " << i.name << ' ' << i.frame << ' ' << number_text(i.x) << ' '
+          << number_text(i.y) << '\n';
+    }
+  }
+}
+
+void print_state(const global_state& s, std::ostream& out) {
+  const auto num = [&out](std::string_view name, double v) { out << name << ' ' << number_text(v) << '\n'; };
+  out << "title " << json_string(s.title) << '\n';
+  out << "nextworkout " << timestamp_text(s.nextworkout) << '\n';
+  num("firsttime", s.firsttime);
+  num("progress", s.progress);
+  num("total", s.total);
+  num("daysfollowed", s.daysfollowed);
+  num("set1", s.set1);
+  num("set2", s.set2);
+  num("set3", s.set3);
+  num("level", s.level);
+  num("beginningset", s.beginningset);
+  num("display", s.display);
+  num("set", s.set);
+  num("dailytotal", s.dailytotal);
+  out << "bannerId " << json_string(s.bannerId) << '\n';
+}
+
+void print_save(const std::filesystem::path& file, std::ostream& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    out << "--- savedata.ini (none)\n";
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string bytes = text.str();
+  out << "--- savedata.ini\n" << bytes;
+  if (!bytes.empty() && bytes.back() != '\n') out << '\n';
+  out << "---\n";
+}
+
+}  // namespace
+
+int play(const play_options& options, std::istream& script, std::ostream& out,
+         std::ostream& diagnostics) {
+  scratch_folder scratch;
+  const std::filesystem::path data = options.data.empty() ? scratch.path() : options.data;
+  const unsigned long long seed = options.seed ? *options.seed : std::random_device{}();
+
+  headless_platform runtime(out, options.now ? *options.now : local_now(), seed);
+  const platform services = runtime.services();
+  posix_file_system files;
+  save_store store(files, data);
+  app corevia(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  std::unique_ptr<frame_shooter> shooter;
+
+  runtime.set_frame(0);
+  corevia.launch();
+
+  const auto run_frame = [&](std::span<const press> presses) {
+    runtime.set_frame(corevia.frame_number() + 1);
+    corevia.run_frame(presses);
+  };
+
+  std::string line;
+  int line_number = 0;
+  const auto malformed = [&](std::string_view why) {
+    diagnostics << "corevia-play: line " << line_number << ": " << why << ": " << line << '\n';
+    out.flush();
+    return 2;
+  };
+
+  while (std::getline(script, line)) {
+    ++line_number;
+    const std::vector<std::string> w = words_of(line);
+    if (w.empty() || w[0].starts_with('#')) continue;
+    const std::string& verb = w[0];
+
+    if (verb == "frames") {
+      double n = 0;
+      if (w.size() != 2 || !parse_number(w[1], n) || n < 0 || n != static_cast<long long>(n) || n > 1e9)
+        return malformed("frames takes a whole number");
+      for (long long i = 0; i < static_cast<long long>(n); ++i) run_frame({});
+    } else if (verb == "press") {
+      // press X Y [X Y]...: presses that begin in one frame.
+      if (w.size() < 3 || w.size() % 2 == 0) return malformed("press takes X Y pairs");
+      std::vector<press> presses;
+      for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        press p;
+        if (!parse_number(w[i], p.x) || !parse_number(w[i + 1], p.y))
+          return malformed("press takes numbers");
+        presses.push_back(p);
+      }
+      run_frame(presses);
+    } else if (verb == "answer") {
+      if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {
+        runtime.answer_prompt(false, 0);
+      } else if (w.size() >= 2 && w[1] == "ok" && w.size() <= 3) {
+        // The prompt takes numbers only: anything else is not confirmed.
+        double value = 0;
+        const bool number = w.size() == 3 && parse_number(w[2], value) && std::isfinite(value);
+        runtime.answer_prompt(number, value);
+      } else {
+        return malformed("answer takes ok V or cancel");
+      }
+      run_frame({});
+    } else if (verb == "clock") {
+      const auto t = w.size() == 2 ? parse_timestamp(w[1]) : std::nullopt;
+      if (!t) return malformed("clock takes \"YYYY-MM-DD HH:MM:SS\"");
+      runtime.set_clock(*t);
+    } else if (verb == "draw" && w.size() == 1) {
+      print_draw(runtime.last_frame(), out);
+    } else if (verb == "state" && w.size() == 1) {
+      print_state(corevia.state(), out);
+    } else if (verb == "save" && w.size() == 1) {
+      print_save(store.path(), out);
+    } else if (verb == "screens" && w.size() == 1) {
+      out << "screens " << scene_name(corevia.current_scene()) << ':';
+      for (std::string_view kind : corevia.live_kinds()) out << ' ' << kind;
+      out << '\n';
+    } else if (verb == "ad" && w.size() == 2 && w[1] == "ready") {
+      runtime.set_ad_ready();
+    } else if (verb == "shot") {
+      if (w.size() != 2 || !safe_shot_name(w[1])) return malformed("shot takes a plain file name");
+      if (options.shots.empty()) continue;
+      if (!shooter && options.make_shooter) shooter = options.make_shooter();
+      const std::optional<prompt_view> prompt = runtime.pending_prompt();
+      if (!shooter || !shooter->shoot(runtime.last_frame(), prompt ? &*prompt : nullptr,
+                                      options.shots / (w[1] + ".png")))
+        diagnostics << "corevia-play: could not write shot " << w[1] << '\n';
+    } else {
+      return malformed("unknown line");
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+std::optional<play_options> parse_play_arguments(int argc, char** argv, std::string& script_path,
+                                                 std::string& error) {
+  play_options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--data" && has_value) {
+      o.data = argv[++i];
+    } else if (arg == "--now" && has_value) {
+      o.now = parse_timestamp(argv[++i]);
+      if (!o.now) {
+        error = "--now takes \"YYYY-MM-DD HH:MM:SS\"";
+        return std::nullopt;
+      }
+    } else if (arg == "--seed" && has_value) {
+      char* end = nullptr;
+      const std::string v = argv[++i];
+      o.seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end) {
+        error = "--seed takes a whole number";
+        return std::nullopt;
+      }
+    } else if (arg == "--shots" && has_value) {
+      o.shots = argv[++i];
+    } else if (!arg.starts_with("--") && script_path.empty()) {
+      script_path = arg;
+    } else {
+      error = "usage: corevia-play [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS\"] [--seed N] "
+              "[--shots DIR] [SCRIPT]";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace corevia

@@ -1,0 +1,135 @@
+#include "platform/sdl/reminder_book.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace corevia::sdl {
+
+namespace {
+
+constexpr std::string_view kHeader = "corevia-reminders 1";
+
+// Tabs separate fields and newlines records, so both are escaped.
+void escape_into(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string unescape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+}  // namespace
+
+reminder_book::reminder_book(file_system& files, std::filesystem::path folder)
+    : files_(files), folder_(std::move(folder)) {}
+
+void reminder_book::load() {
+  const std::optional<std::string> text = files_.read(folder_ / kFileName);
+  pending_ = text ? parse(*text) : std::vector<reminder>{};
+}
+
+bool reminder_book::add(reminder r) {
+  if (!std::isfinite(r.fire_time)) return true;
+  if (std::find(pending_.begin(), pending_.end(), r) != pending_.end()) return true;
+  pending_.push_back(std::move(r));
+  return save();
+}
+
+std::vector<reminder> reminder_book::take_due(date_time now) {
+  std::vector<reminder> due;
+  const auto is_due = [now](const reminder& r) { return r.fire_time <= now; };
+  for (const reminder& r : pending_)
+    if (is_due(r)) due.push_back(r);
+  if (due.empty()) return due;
+  std::erase_if(pending_, is_due);
+  std::stable_sort(due.begin(), due.end(),
+                   [](const reminder& a, const reminder& b) { return a.fire_time < b.fire_time; });
+  // Written before anything is shown: a crash in between loses a reminder
+  // rather than showing it twice.
+  save();
+  return due;
+}
+
+std::string reminder_book::serialise(const std::vector<reminder>& list) {
+  std::string out(kHeader);
+  out += '\n';
+  for (const reminder& r : list) {
+    char number[40];
+    std::snprintf(number, sizeof number, "%.17g", r.fire_time);
+    out += number;
+    for (const std::string* field : {&r.title, &r.message, &r.data}) {
+      out += '\t';
+      escape_into(out, *field);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<reminder> reminder_book::parse(std::string_view text) {
+  std::vector<reminder> list;
+  std::vector<std::string_view> lines = split(text, '\n');
+  if (lines.empty() || lines.front() != kHeader) return list;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string_view> fields = split(lines[i], '\t');
+    if (fields.size() != 4) continue;
+    double t = 0;
+    const auto [end, ec] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), t);
+    if (ec != std::errc{} || end != fields[0].data() + fields[0].size() || !std::isfinite(t))
+      continue;
+    list.push_back({t, unescape(fields[1]), unescape(fields[2]), unescape(fields[3])});
+  }
+  return list;
+}
+
+bool reminder_book::save() {
+  if (!files_.make_folder(folder_)) return false;
+  const std::filesystem::path temp = folder_ / kTempName;
+  const int handle = files_.open_new(temp);
+  if (handle < 0) return false;
+  const std::string text = serialise(pending_);
+  const bool written = files_.write(handle, text) && files_.sync(handle);
+  const bool closed = files_.close(handle);
+  if (!written || !closed || !files_.rename(temp, folder_ / kFileName)) {
+    files_.remove(temp);
+    return false;
+  }
+  files_.sync_folder(folder_);
+  return true;
+}
+
+}  // namespace corevia::sdl

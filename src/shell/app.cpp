@@ -1,0 +1,115 @@
+#include "shell/app.h"
+
+#include <algorithm>
+
+namespace corevia {
+
+void controller::arm(int timer, int frames) {
+  if (timer >= 0 && timer < kTimerCount) timers_[static_cast<std::size_t>(timer)] = frames;
+}
+
+void controller::end() { app_.end(*this); }
+
+app::app(const platform& os, save_store& store, deployment config)
+    : os_(os), store_(store), config_(std::move(config)) {}
+
+app::~app() = default;
+
+void app::launch() {
+  frame_ = 0;
+  enter(scene::start);
+}
+
+void app::enter(scene s) {
+  scene_ = s;
+  os_.observer.scene_entered(scene_name(s));
+  open_scene(*this, s);
+}
+
+void app::end(controller& c) {
+  if (!c.alive_) return;
+  c.alive_ = false;
+  c.ended();
+}
+
+void app::end_all(std::string_view kind) {
+  // Index loop: an ended handler may create controllers.
+  for (std::size_t i = 0; i < live_.size(); ++i)
+    if (live_[i]->alive_ && live_[i]->kind() == kind) end(*live_[i]);
+}
+
+void app::end_everything() {
+  for (std::size_t i = 0; i < live_.size(); ++i) end(*live_[i]);
+  live_.clear();
+}
+
+void app::switch_scene(scene s) { pending_scene_ = s; }
+
+void app::restart() { pending_restart_ = true; }
+
+void app::sweep() {
+  std::erase_if(live_, [](const std::unique_ptr<controller>& c) { return !c->alive_; });
+}
+
+std::vector<std::string_view> app::live_kinds() const {
+  std::vector<std::string_view> kinds;
+  for (const auto& c : live_)
+    if (c->alive_) kinds.push_back(c->kind());
+  return kinds;
+}
+
+void app::run_frame(std::span<const press> presses) {
+  ++frame_;
+
+  // Timers of the controllers that lived when the frame began; a timer
+  // armed during this frame counts from the next one.
+  const std::size_t before = live_.size();
+  for (std::size_t i = 0; i < before; ++i) {
+    controller& c = *live_[i];
+    for (int t = 0; t < controller::kTimerCount; ++t) {
+      int& left = c.timers_[static_cast<std::size_t>(t)];
+      if (c.alive_ && left > 0 && --left == 0) c.timer_ran_out(t);
+    }
+  }
+  sweep();
+
+  // A controller created while a press is handled does not get that press.
+  for (const press& p : presses) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (live_[i]->alive_) live_[i]->pressed(p.x, p.y);
+    sweep();
+  }
+
+  while (const std::optional<prompt_answer> answer = os_.prompt.poll()) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (live_[i]->alive_) live_[i]->dialog_answered(*answer);
+    sweep();
+  }
+
+  for (std::size_t i = 0; i < live_.size(); ++i)
+    if (live_[i]->alive_) live_[i]->every_frame();
+  sweep();
+
+  pen_.begin_frame();
+  for (std::size_t i = 0; i < live_.size(); ++i)
+    if (live_[i]->alive_) live_[i]->drawn();
+  sweep();
+  os_.display.present(pen_.frame());
+
+  if (pending_restart_) {
+    pending_restart_ = false;
+    pending_scene_.reset();
+    end_everything();
+    os_.observer.restarted();
+    enter(scene::start);
+  } else if (pending_scene_) {
+    const scene next = *pending_scene_;
+    pending_scene_.reset();
+    end_everything();
+    enter(next);
+  }
+}
+
+}  // namespace corevia

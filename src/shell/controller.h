@@ -1,0 +1,50 @@
+// A screen controller: one live object with a few fields of its own and up
+// to seven handlers, which the app calls in the frame order.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace corevia {
+
+class app;
+
+class controller {
+ public:
+  explicit controller(app& owner) : app_(owner) {}
+  virtual ~controller() = default;
+  controller(const controller&) = delete;
+  controller& operator=(const controller&) = delete;
+
+  // The controller's kind, as `screens` lists it and end_all() matches it.
+  virtual std::string_view kind() const = 0;
+
+  virtual void created() {}
+  virtual void every_frame() {}
+  virtual void drawn() {}
+  virtual void timer_ran_out(int /*timer*/) {}
+  virtual void pressed(double /*x*/, double /*y*/) {}
+  virtual void dialog_answered(const prompt_answer& /*answer*/) {}
+  virtual void ended() {}
+
+  bool alive() const { return alive_; }
+
+  static constexpr int kTimerCount = 2;
+
+ protected:
+  // Sets timer `timer` to run out after `frames` frames.
+  void arm(int timer, int frames);
+  // Ends this controller; the rest of the calling handler still runs.
+  void end();
+
+  app& app_;
+
+ private:
+  friend class app;
+  std::array<int, kTimerCount> timers_{};
+  bool alive_ = true;
+};
+
+}  // namespace corevia

@@ -1,0 +1,49 @@
+#include "shell/deployment.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/ini_document.h"
+
+namespace corevia {
+
+deployment load_deployment(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const ini_document doc = ini_document::parse(text.str());
+  const auto get = [&doc](std::string_view section, std::string_view key) {
+    return doc.get(section, key).value_or("");
+  };
+  deployment d;
+  d.published_name = get("app", "published_name");
+  d.maker = get("app", "maker");
+  d.tagline = get("app", "tagline");
+  d.icon_address = get("app", "icon_address");
+  d.store_address = get("app", "store_address");
+  d.promo_app_1 = get("menu", "promo_app_1");
+  d.promo_app_2 = get("menu", "promo_app_2");
+  d.promo_videos = get("menu", "promo_videos");
+  d.social_page = get("menu", "social_page");
+  d.moreapps = get("menu", "moreapps");
+  d.ios_app_id = get("ads", "ios_app_id");
+  d.ios_banner_id = get("ads", "ios_banner_id");
+  d.other_app_id = get("ads", "other_app_id");
+  d.other_banner_id = get("ads", "other_banner_id");
+  d.social_app_id = get("social", "app_id");
+  return d;
+}
+
+std::filesystem::path asset_folder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+      if (std::filesystem::is_regular_file(candidate / "deployment.ini", ec)) return candidate;
+  }
+  return COREVIA_SOURCE_ASSET_DIR;
+}
+
+}  // namespace corevia

@@ -1,0 +1,30 @@
+// Values that belong to a deployment rather than to the app's logic: the
+// addresses the main menu opens, the texts of a feed post, the advertising
+// and social identifiers. They come from one file shipped with the assets,
+// deployment.ini; nothing else about the app is configurable.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corevia {
+
+struct deployment {
+  // [app]: the feed post's fixed texts.
+  std::string published_name, maker, tagline, icon_address, store_address;
+  // [menu]: the addresses of the main menu's buttons.
+  std::string promo_app_1, promo_app_2, promo_videos, social_page, moreapps;
+  // [ads]: one pair for iOS, one for every other system.
+  std::string ios_app_id, ios_banner_id, other_app_id, other_banner_id;
+  // [social]
+  std::string social_app_id;
+};
+
+// Reads the deployment file; a missing file or key leaves that value empty.
+deployment load_deployment(const std::filesystem::path& file);
+
+// The assets folder: next to the executable when installed, else the
+// source tree's.
+std::filesystem::path asset_folder();
+
+}  // namespace corevia

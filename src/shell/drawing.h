@@ -1,0 +1,34 @@
+// The drawing state (font slot, alignment, colour) and the frame being
+// drawn. The state stays in force until changed, whichever screen draws.
+#pragma once
+
+#include <string_view>
+
+#include "platform/display_list.h"
+
+namespace corevia {
+
+class pen {
+ public:
+  void font(font_slot slot) { slot_ = slot; }
+  void align(text_align a) { align_ = a; }
+  void ink(colour c) { ink_ = c; }
+
+  void text(double x, double y, std::string_view text) {
+    frame_.add_text({slot_, align_, ink_, x, y, std::string(text)});
+  }
+  void image(std::string_view name, int frame, double x, double y) {
+    frame_.add_image({name, frame, x, y});
+  }
+
+  void begin_frame() { frame_.clear(); }
+  const display_list& frame() const { return frame_; }
+
+ private:
+  font_slot slot_ = font_slot::body;
+  text_align align_ = text_align::center;
+  colour ink_ = kBlack;
+  display_list frame_;
+};
+
+}  // namespace corevia

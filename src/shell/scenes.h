@@ -1,0 +1,18 @@
+// The app's four scenes. Entering a scene starts it afresh with its first
+// screen.
+#pragma once
+
+#include <string_view>
+
+namespace corevia {
+
+class app;
+
+enum class scene { start, training, record, setting };
+
+std::string_view scene_name(scene s);
+
+// Creates the controllers a scene opens with.
+void open_scene(app& a, scene s);
+
+}  // namespace corevia

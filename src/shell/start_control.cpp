@@ -1,0 +1,77 @@
+#include "shell/start_control.h"
+
+#include <array>
+
+#include "core/save_keys.h"
+#include "shell/app.h"
+#include "shell/press_zone.h"
+
+namespace corevia {
+
+namespace {
+
+struct zone_action {
+  press_zone zone;
+  void (start_control::*act)();
+};
+
+}  // namespace
+
+void start_control::created() {
+  lock_.close();
+  arm(0, kLockFrames);
+  app_.os().system.keep_awake();
+  app_.state().title = "Corevia";
+  auto file = app_.store().open();
+  app_.state().nextworkout =
+      file.read_real(save_keys::kSave1, save_keys::kNextworkout, app_.os().clock.now());
+  file.close();
+}
+
+void start_control::timer_ran_out(int timer) {
+  if (timer == 0) lock_.open();
+}
+
+void start_control::pressed(double x, double y) {
+  static constexpr std::array<zone_action, 8> kZones{{
+      {{between(520, 580), any()}, &start_control::open_training},
+      {{between(580, 640), any()}, &start_control::open_promo_app_1},
+      {{between(640, 700), any()}, &start_control::open_promo_app_2},
+      {{between(700, 760), any()}, &start_control::open_promo_videos},
+      {{between(760, 820), any()}, &start_control::open_record},
+      {{between(820, 900), above(430)}, &start_control::open_social_page},
+      {{between(820, 900), below(230)}, &start_control::open_moreapps},
+      {{between(820, 900), between(235, 405)}, &start_control::open_setting},
+  }};
+  if (lock_)
+    for (const zone_action& z : kZones)
+      if (z.zone.contains(x, y)) (this->*z.act)();
+  app_.click();
+}
+
+void start_control::open_training() { app_.switch_scene(scene::training); }
+void start_control::open_promo_app_1() { app_.os().system.open_address(app_.config().promo_app_1); }
+void start_control::open_promo_app_2() { app_.os().system.open_address(app_.config().promo_app_2); }
+void start_control::open_promo_videos() { app_.os().system.open_address(app_.config().promo_videos); }
+void start_control::open_record() { app_.switch_scene(scene::record); }
+void start_control::open_social_page() { app_.os().system.open_address(app_.config().social_page); }
+void start_control::open_moreapps() { app_.os().system.open_address(app_.config().moreapps); }
+void start_control::open_setting() { app_.switch_scene(scene::setting); }
+
+void start_control::drawn() {
+  pen& p = app_.draw();
+  p.font(font_slot::title);
+  p.align(text_align::center);
+  p.text(320, 130, app_.state().title);
+  p.image("icon", static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames), 320, 350);
+  p.image("training", 0, 320, 550);
+  p.image("promo_app_1", 0, 320, 610);
+  p.image("promo_app_2", 0, 320, 670);
+  p.image("promo_videos", 0, 320, 730);
+  p.image("record", 0, 320, 790);
+  p.image("setting", 0, 320, 850);
+  p.image("moreapps", 0, 140, 850);
+  p.image("social_page", 0, 500, 850);
+}
+
+}  // namespace corevia

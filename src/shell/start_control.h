@@ -1,0 +1,39 @@
+// The main menu, first screen of scene `start`: training, records and
+// settings, and the maker's pages outside the app.
+#pragma once
+
+#include "shell/controller.h"
+#include "shell/input_lock.h"
+
+namespace corevia {
+
+class start_control final : public controller {
+ public:
+  using controller::controller;
+  std::string_view kind() const override { return "start_control"; }
+
+  void created() override;
+  void timer_ran_out(int timer) override;
+  void pressed(double x, double y) override;
+  void every_frame() override { ++ticks_; }
+  void drawn() override;
+
+  // The icon plays its frames at a steady rate.
+  static constexpr int kIconFrames = 8;
+  static constexpr int kTicksPerIconFrame = 4;
+
+ private:
+  void open_training();
+  void open_promo_app_1();
+  void open_promo_app_2();
+  void open_promo_videos();
+  void open_record();
+  void open_social_page();
+  void open_moreapps();
+  void open_setting();
+
+  input_lock lock_;
+  long long ticks_ = 0;
+};
+
+}  // namespace corevia

@@ -1,0 +1,95 @@
+#include "training/feedback_control.h"
+
+#include <array>
+
+#include "core/date_time.h"
+#include "core/number_text.h"
+#include "core/save_keys.h"
+#include "shell/app.h"
+#include "shell/press_zone.h"
+#include "training/day_done_control.h"
+#include "training/level_done_control.h"
+#include "training/program_done_control.h"
+#include "training/workout_reminder.h"
+
+namespace corevia {
+
+namespace {
+
+struct answer_band {
+  press_zone zone;
+  feedback_answer answer;
+};
+
+// The lower bounds of just right and too easy are inclusive.
+constexpr std::array<answer_band, 3> kAnswers{{
+    {{between(600, 700), any()}, feedback_answer::too_hard},
+    {{from_including(700, 800), any()}, feedback_answer::just_right},
+    {{from_including(800, 900), any()}, feedback_answer::too_easy},
+}};
+
+}  // namespace
+
+void feedback_control::created() {
+  con.close();
+  arm(0, kLockFrames);
+  global_state& s = app_.state();
+  auto file = app_.store().open();
+  s.daysfollowed = file.read_real(save_keys::kSave1, save_keys::kDay, 0);
+  const date_time now = app_.os().clock.now();
+  s.nextworkout = add_days(now, 1);
+  file.write_real(save_keys::kSave1, save_keys::kDay, s.daysfollowed + 1);
+  file.write_real(save_keys::kSave1, save_keys::kNextworkout, s.nextworkout);
+  date = date_text(now);
+  const std::string key = whole_text(s.daysfollowed);
+  file.write_string(save_keys::kDate, key, date);
+  file.write_real(save_keys::kDailytotal, key, s.dailytotal);
+  file.close();
+  schedule_workout_reminder(app_);
+}
+
+void feedback_control::timer_ran_out(int timer) {
+  if (timer == 0) con.open();
+}
+
+void feedback_control::answer(feedback_answer given) {
+  const auto next = next_progress(app_.state().progress, given);
+  // A code outside the programme stays as it is stored; the day is done.
+  if (next) {
+    auto file = app_.store().open();
+    file.write_real(save_keys::kSave1, save_keys::kProgress, next->code);
+    file.close();
+  }
+  switch (next ? next->outcome : day_outcome::day_done) {
+    case day_outcome::day_done: app_.create<day_done_control>(); break;
+    case day_outcome::level_done: app_.create<level_done_control>(); break;
+    case day_outcome::program_done: app_.create<program_done_control>(); break;
+  }
+  end();
+}
+
+void feedback_control::pressed(double x, double y) {
+  if (con)
+    for (const answer_band& band : kAnswers)
+      if (alive() && band.zone.contains(x, y)) answer(band.answer);
+  app_.click();
+}
+
+void feedback_control::drawn() {
+  pen& p = app_.draw();
+  p.ink(kBlack);
+  p.align(text_align::center);
+  p.font(font_slot::title);
+  p.text(320, 230, app_.state().title);
+  p.font(font_slot::body);
+  p.text(320, 350,
+         "Just like a real personal trainer,\r\n"
+         "the app adjusts the exercise regimen based on \r\n"
+         "how taxing you think the number of sit ups were, \r\n"
+         "which you just completed");
+  p.image("too_hard", 0, 320, 650);
+  p.image("just_right", 0, 320, 750);
+  p.image("too_easy", 0, 320, 850);
+}
+
+}  // namespace corevia

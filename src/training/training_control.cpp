@@ -1,0 +1,112 @@
+#include "training/training_control.h"
+
+#include <array>
+
+#include "core/number_text.h"
+#include "core/save_keys.h"
+#include "shell/app.h"
+#include "shell/press_zone.h"
+#include "training/set_control.h"
+#include "training/set_table.h"
+
+namespace corevia {
+
+namespace {
+
+struct zone_action {
+  press_zone zone;
+  void (training_control::*act)();
+};
+
+}  // namespace
+
+int placement_for(double n) {
+  if (n > 20) return 113;
+  if (n > 10) return 112;
+  return 111;
+}
+
+void training_control::created() {
+  global_state& s = app_.state();
+  {
+    auto file = app_.store().open();
+    s.firsttime = file.read_real(save_keys::kSave1, save_keys::kFirsttime, 1);
+    s.progress = file.read_real(save_keys::kSave1, save_keys::kProgress, 111);
+    s.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
+    s.daysfollowed = file.read_real(save_keys::kSave1, save_keys::kDay, 0);
+  }
+  s.set1 = 4;
+  s.set2 = 3;
+  s.set3 = 3;
+  s.level = 1;
+  if (s.firsttime == 1) prompt_id_ = app_.os().prompt.show(kFitnessTestText, kFitnessTestDefault);
+}
+
+void training_control::every_frame() {
+  global_state& s = app_.state();
+  if (const auto sets = sets_for(s.progress)) {
+    s.set1 = sets->set1;
+    s.set2 = sets->set2;
+    s.set3 = sets->set3;
+    s.level = static_cast<int>(s.progress) / 100;
+  }
+}
+
+void training_control::dialog_answered(const prompt_answer& answer) {
+  if (!prompt_id_ || answer.id != *prompt_id_ || answer.status <= 0) return;
+  global_state& s = app_.state();
+  s.beginningset = answer.value;
+  auto file = app_.store().open();
+  file.write_real(save_keys::kSave1, save_keys::kFirsttime, 0);
+  s.progress = placement_for(s.beginningset);
+  file.write_real(save_keys::kSave1, save_keys::kProgress, s.progress);
+  file.close();
+}
+
+void training_control::pressed(double x, double y) {
+  static constexpr std::array<zone_action, 2> kZones{{
+      {{between(700, 800), any()}, &training_control::start_today},
+      {{between(800, 900), any()}, &training_control::main_menu},
+  }};
+  for (const zone_action& z : kZones)
+    if (z.zone.contains(x, y)) (this->*z.act)();
+  app_.click();
+}
+
+void training_control::start_today() {
+  global_state& s = app_.state();
+  s.display = s.set1;
+  s.set = 1;
+  end();
+  app_.create<set_control>();
+}
+
+void training_control::main_menu() { app_.switch_scene(scene::start); }
+
+void training_control::drawn() {
+  const global_state& s = app_.state();
+  pen& p = app_.draw();
+  p.ink(kBlack);
+  p.font(font_slot::title);
+  p.align(text_align::center);
+  p.text(320, 230, s.title);
+  p.font(font_slot::heading);
+  p.text(320, 350, "Progress of Level " + whole_text(s.level));
+  if (const auto bar = bar_for(s.progress)) {
+    p.image(bar->image, 0, 320, 450);
+    p.ink(kWhite);
+    p.text(320, 430, bar->percentage);
+  }
+  p.ink(kBlack);
+  p.text(320, 550, "Set Of Sit Ups For Today");
+  p.text(120, 600, whole_text(s.set1) + "x");
+  p.text(280, 600, whole_text(s.set2) + "x");
+  p.text(420, 600, whole_text(s.set3) + "x");
+  p.image("1_100", 0, 185, 620);
+  p.image("2_100", 0, 345, 620);
+  p.image("3_100", 0, 495, 620);
+  p.image("start_today", 0, 320, 750);
+  p.image("main_menu", 0, 320, 850);
+}
+
+}  // namespace corevia

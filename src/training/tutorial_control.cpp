@@ -1,0 +1,86 @@
+#include "training/tutorial_control.h"
+
+#include <array>
+
+#include "shell/app.h"
+#include "shell/press_zone.h"
+#include "training/set_control.h"
+
+namespace corevia {
+
+namespace {
+
+constexpr std::array<tutorial_page, 3> kRegular{{
+    {"Starting Position:", "1_startingposition"},
+    {"Muscle Contraction:", "1_musclecontraction"},
+    {"Muscle Involved:", "1_muscleinvolved"},
+}};
+constexpr std::array<tutorial_page, 3> kFeetOnBench{{
+    {"Starting Position:", "2_startingposition"},
+    {"Muscle Contraction:", "2_musclecontraction"},
+    {"Muscle Involved:", "2_muscleinvolved"},
+}};
+constexpr std::array<tutorial_page, 4> kInnerChest{{
+    {"Starting Position:", "3_startingposition"},
+    {"Muscle Contraction:", "3_musclecontraction"},
+    {"Muscle Contraction:", "3_musclecontraction2"},
+    {"Muscle Involved:", "3_muscleinvolved"},
+}};
+
+const std::array<tutorial, 3> kTutorials{{
+    {"Regular Push Up", kRegular},
+    {"Feet On Bench Push Up", kFeetOnBench},
+    {"Inner Chest Push Up", kInnerChest},
+}};
+
+constexpr press_zone kContinueBand{between(700, 800), any()};
+constexpr press_zone kDoneBand{between(800, 900), any()};
+
+}  // namespace
+
+const tutorial& tutorial_for(int number) {
+  if (number < 1 || number > 3) number = 1;
+  return kTutorials[static_cast<std::size_t>(number - 1)];
+}
+
+void tutorial_control::created() {
+  page = 1;
+  lock_.close();
+  arm(0, kLockFrames);
+}
+
+void tutorial_control::timer_ran_out(int timer) {
+  if (timer == 0) lock_.open();
+}
+
+void tutorial_control::back_to_set() {
+  end();
+  app_.create<set_control>();
+}
+
+void tutorial_control::pressed(double x, double y) {
+  if (lock_ && kContinueBand.contains(x, y)) {
+    lock_.close();
+    ++page;
+    arm(0, kLockFrames);
+    if (page == static_cast<int>(tutorial_.pages.size()) + 1) back_to_set();
+  }
+  // Done works with the lock closed too.
+  if (alive() && kDoneBand.contains(x, y)) back_to_set();
+  app_.click();
+}
+
+void tutorial_control::drawn() {
+  pen& p = app_.draw();
+  p.align(text_align::center);
+  p.font(font_slot::title);
+  p.text(320, 230, tutorial_.title);
+  p.font(font_slot::body);
+  const tutorial_page& shown = tutorial_.pages[static_cast<std::size_t>(page - 1)];
+  p.text(320, 330, shown.heading);
+  p.image(shown.picture, 0, 320, 530);
+  p.image("continue", 0, 320, 750);
+  p.image("done", 0, 320, 850);
+}
+
+}  // namespace corevia

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/date_time.h"
+#include "core/number_text.h"
+
+namespace corevia {
+namespace {
+
+TEST(RealText, ReadsBackExactlyAndWholeNumbersHaveNoFraction) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{111, "111"}, {0, "0"}, {-0.0, "0"}, {270000, "270000"}, {46087.5, "46087.5"},
+               {0.1, "0.1"}, {1e21, "1e+21"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(real_text(c.value), c.text);
+    EXPECT_EQ(parse_real(real_text(c.value)), c.value == 0 ? 0.0 : c.value);
+  }
+  // A Nextworkout with an awkward fraction survives the trip bit for bit.
+  const double t = to_date_time({2026, 3, 6, 18, 30, 17}, 0.123);
+  EXPECT_EQ(parse_real(real_text(t)), t);
+}
+
+TEST(ParseReal, TakesDecimalSpellingsOnly) {
+  EXPECT_EQ(parse_real(" 12 "), 12);
+  EXPECT_EQ(parse_real("+5"), 5);
+  EXPECT_EQ(parse_real("1e3"), 1000);
+  EXPECT_EQ(parse_real("-0"), 0);
+  EXPECT_FALSE(std::signbit(*parse_real("-0")));
+  EXPECT_EQ(parse_real("111.5"), 111.5);
+  for (const char* junk : {"", "abc", "nan", "NaN", "inf", "-inf", "1e999", "12abc", "0x10",
+                           "1,5", "--1", "\xFF\xFE"})
+    EXPECT_EQ(parse_real(junk), std::nullopt) << junk;
+}
+
+TEST(WholeText, ShowsNumbersWithoutAFraction) {
+  EXPECT_EQ(whole_text(4), "4");
+  EXPECT_EQ(whole_text(111.5), "112");
+  EXPECT_EQ(whole_text(-3), "-3");
+  EXPECT_EQ(whole_text(std::numeric_limits<double>::quiet_NaN()), "0");
+  EXPECT_EQ(whole_text(1e20), "100000000000000000000");
+}
+
+TEST(DateTime, CountsDaysFromTheLastDayOf1899) {
+  EXPECT_EQ(to_date_time({1899, 12, 30, 0, 0, 0}), 0);
+  EXPECT_EQ(to_date_time({1900, 1, 1, 0, 0, 0}), 2);
+  EXPECT_EQ(to_date_time({2026, 3, 5, 12, 0, 0}), 46086.5);
+}
+
+TEST(DateTime, CivilTimeRoundTripsToTheSecond) {
+  for (const civil_time t : {civil_time{2026, 3, 5, 18, 30, 0}, civil_time{2024, 2, 29, 23, 59, 59},
+                             civil_time{2026, 12, 31, 0, 0, 1}, civil_time{1999, 1, 1, 12, 34, 56}})
+    EXPECT_EQ(to_civil(to_date_time(t)), t);
+  // A frame's worth of float noise below a second still shows that second.
+  EXPECT_EQ(to_civil(to_date_time({2026, 3, 5, 18, 30, 1}) - 1e-11).second, 1);
+}
+
+TEST(DateTime, AddingADayKeepsTheWallClockTimeAcrossDaylightSaving) {
+  // 28 March 2026 is the eve of Europe's spring change; 31 October of autumn's.
+  for (const civil_time t : {civil_time{2026, 3, 28, 18, 30, 0}, civil_time{2026, 10, 24, 2, 30, 0},
+                             civil_time{2026, 12, 31, 23, 59, 59}}) {
+    const civil_time next = to_civil(add_days(to_date_time(t), 1));
+    EXPECT_EQ(next.hour, t.hour);
+    EXPECT_EQ(next.minute, t.minute);
+    EXPECT_EQ(next.second, t.second);
+  }
+  EXPECT_EQ(date_text(add_days(to_date_time({2026, 12, 31, 23, 59, 59}), 1)), "1/1/2027");
+}
+
+TEST(DateTime, DateTextHasNoLeadingZeros) {
+  EXPECT_EQ(date_text(to_date_time({2026, 3, 5, 18, 30, 0})), "5/3/2026");
+  EXPECT_EQ(date_text(to_date_time({2026, 7, 7, 0, 0, 0})), "7/7/2026");
+  EXPECT_EQ(date_text(to_date_time({2025, 10, 31, 23, 59, 0})), "31/10/2025");
+  EXPECT_EQ(date_text(to_date_time({2025, 12, 25, 9, 0, 0})), "25/12/2025");
+}
+
+TEST(DateTime, JunkValuesStillHaveADate) {
+  for (const double junk : {std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300})
+    EXPECT_FALSE(date_text(junk).empty());
+}
+
+TEST(Timestamp, ParsesOnlyRealTimes) {
+  EXPECT_EQ(timestamp_text(*parse_timestamp("2026-03-05 18:30:00")), "2026-03-05 18:30:00");
+  EXPECT_TRUE(parse_timestamp("2024-02-29 00:00:00"));
+  for (const char* bad : {"", "2026-03-05", "2026-13-01 00:00:00", "2026-02-29 00:00:00",
+                          "2026-03-05 24:00:00", "2026-03-05 18:30:00x", "yesterday"})
+    EXPECT_FALSE(parse_timestamp(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace corevia

@@ -1,0 +1,126 @@
+#include "core/save_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/number_text.h"
+#include "core/save_keys.h"
+#include "play_session.h"
+
+namespace corevia {
+namespace {
+
+using corevia::testing::read_file;
+using corevia::testing::temp_folder;
+using corevia::testing::write_file;
+namespace keys = save_keys;
+
+class SaveStore : public ::testing::Test {
+ protected:
+  temp_folder folder;
+  posix_file_system files;
+  save_store store{files, folder.path()};
+  std::filesystem::path file() const { return folder.path() / "savedata.ini"; }
+};
+
+TEST_F(SaveStore, NoFileReadsEveryDefaultAndWritesNothing) {
+  auto f = store.open();
+  EXPECT_EQ(f.read_real(keys::kSave1, keys::kFirsttime, 1), 1);
+  EXPECT_EQ(f.read_real(keys::kSave1, keys::kProgress, 111), 111);
+  EXPECT_EQ(f.read_string(keys::kDate, "0", "None"), "None");
+  f.close();
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST_F(SaveStore, WritesReachTheFileAtCloseAndReadBackWithTheirType) {
+  const double next = to_date_time({2026, 3, 6, 18, 30, 0}, 0.25);
+  {
+    auto f = store.open();
+    f.write_real(keys::kSave1, keys::kTotal, 42);
+    f.write_real(keys::kSave1, keys::kNextworkout, next);
+    f.write_string(keys::kDate, "0", "5/3/2026");
+  }
+  EXPECT_EQ(read_file(file()), "[save1]\nTotal=42\nNextworkout=" + real_text(next) +
+                                   "\n[Date]\n0=5/3/2026\n");
+  posix_file_system other_files;
+  save_store fresh(other_files, folder.path());
+  auto f = fresh.open();
+  EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, 0), 42);
+  EXPECT_EQ(f.read_real(keys::kSave1, keys::kNextworkout, 0), next);
+  EXPECT_EQ(f.read_string(keys::kDate, "0", "None"), "5/3/2026");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "savedata.ini.tmp"));
+}
+
+TEST_F(SaveStore, ARewriteKeepsWhatItDoesNotTouch) {
+  write_file(file(), "; my notes\n[save1]\nTotal=5\nCustom=keep me\n[Other]\nx=1\n");
+  {
+    auto f = store.open();
+    f.write_real(keys::kSave1, keys::kTotal, f.read_real(keys::kSave1, keys::kTotal, 0) + 7);
+  }
+  EXPECT_EQ(read_file(file()), "; my notes\n[save1]\nTotal=12\nCustom=keep me\n[Other]\nx=1\n");
+}
+
+TEST_F(SaveStore, EveryReadSeesTheFileAsItIsNow) {
+  { store.open().write_real(keys::kSave1, keys::kTotal, 5); }
+  EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kTotal, 0), 5);
+  // Changed behind the store's back: the cached copy must not answer.
+  write_file(file(), "[save1]\nTotal=99\n");
+  EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kTotal, 0), 99);
+  std::filesystem::remove(file());
+  EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kTotal, 0), 0);
+}
+
+TEST_F(SaveStore, RemoveLeavesAFreshInstall) {
+  { store.open().write_real(keys::kSave1, keys::kDay, 3); }
+  store.remove();
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kDay, 0), 0);
+  store.remove();  // no file: nothing happens
+  { store.open().write_real(keys::kSave1, keys::kTotal, 4); }
+  EXPECT_EQ(read_file(file()), "[save1]\nTotal=4\n");
+}
+
+TEST_F(SaveStore, DamagedFilesReadAsDefaultsWhereTheyCannotBeRead) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    double total, day;
+  } cases[] = {
+      {"empty", "", 0, 0},
+      {"truncated mid-line", "[save1]\nTotal=12\nDay=3\nProg", 12, 3},
+      {"truncated in a value", "[save1]\nTotal=1", 1, 0},
+      {"binary junk", std::string("\x00\xFF\x13[\x80\x00=\x01\n\xFE", 11), 0, 0},
+      {"text where a number belongs", "[save1]\nTotal=lots\nDay=3\n", 0, 3},
+      {"nan and inf", "[save1]\nTotal=nan\nDay=inf\n", 0, 0},
+      {"overflow", "[save1]\nTotal=1e999\nDay=-1e999\n", 0, 0},
+      {"CRLF and a byte-order mark", "\xEF\xBB\xBF[save1]\r\nTotal=8\r\nDay=2\r\n", 8, 2},
+      {"header without a closing bracket", "[save1\nTotal=8\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    write_file(file(), c.bytes);
+    auto f = store.open();
+    EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, 0), c.total) << c.name;
+    EXPECT_EQ(f.read_real(keys::kSave1, keys::kDay, 0), c.day) << c.name;
+  }
+}
+
+TEST_F(SaveStore, AFolderThatDoesNotExistIsMadeOnTheFirstWrite) {
+  save_store nested(files, folder.path() / "a" / "b");
+  { nested.open().write_real(keys::kSave1, keys::kTotal, 1); }
+  EXPECT_EQ(read_file(folder.path() / "a" / "b" / "savedata.ini"), "[save1]\nTotal=1\n");
+}
+
+TEST_F(SaveStore, AFailedWriteKeepsTheOldFileAndTheNextWriteIsComplete) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  { store.open().write_real(keys::kSave1, keys::kTotal, 5); }
+  ::chmod(folder.path().c_str(), 0500);
+  { store.open().write_real(keys::kSave1, keys::kDay, 1); }
+  EXPECT_FALSE(store.last_write_ok());
+  EXPECT_EQ(read_file(file()), "[save1]\nTotal=5\n");
+  ::chmod(folder.path().c_str(), 0700);
+  { store.open().write_real(keys::kSave1, keys::kTotal, 6); }
+  EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\nDay=1\n");
+}
+
+}  // namespace
+}  // namespace corevia

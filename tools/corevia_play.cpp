@@ -1,0 +1,29 @@
+// corevia-play: drives the app headless from a script (see the README).
+#include <fstream>
+#include <iostream>
+
+#include "platform/headless/play.h"
+
+int main(int argc, char** argv) {
+  std::string script_path, error;
+  auto options = corevia::parse_play_arguments(argc, argv, script_path, error);
+  if (!options) {
+    std::cerr << "corevia-play: " << error << '\n';
+    return 2;
+  }
+#ifdef COREVIA_HAVE_SHOTS
+  if (!options->shots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options->shots, ec);
+    const auto assets = corevia::asset_folder() / "images";
+    options->make_shooter = [assets] { return corevia::make_frame_shooter(assets.parent_path()); };
+  }
+#endif
+  if (script_path.empty()) return corevia::play(*options, std::cin, std::cout, std::cerr);
+  std::ifstream script(script_path);
+  if (!script) {
+    std::cerr << "corevia-play: cannot read " << script_path << '\n';
+    return 2;
+  }
+  return corevia::play(*options, script, std::cout, std::cerr);
+}

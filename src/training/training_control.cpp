@@ -39,6 +39,9 @@ void training_control::created() {
   s.set2 = 3;
   s.set3 = 3;
   s.level = 1;
+  // A start press can come in the screen's very first frame, before any
+  // every-frame step: derive today's sets now so it hands over the right ones.
+  every_frame();
   if (s.firsttime == 1) prompt_id_ = app_.os().prompt.show(kFitnessTestText, kFitnessTestDefault);
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/headless/play.h"
+#include "shell/deployment.h"
 
 int main(int argc, char** argv) {
   std::string script_path, error;
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
   if (!options->shots.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options->shots, ec);
-    const auto assets = corevia::asset_folder() / "images";
-    options->make_shooter = [assets] { return corevia::make_frame_shooter(assets.parent_path()); };
+    options->make_shooter = [] { return corevia::make_frame_shooter(corevia::asset_folder()); };
   }
 #endif
   if (script_path.empty()) return corevia::play(*options, std::cin, std::cout, std::cerr);

@@ -330,6 +330,20 @@ def circle_d(c, r):
         fmt(r), fmt(r), fmt(c[0] + r), fmt(c[1]))
 
 
+def flatcap_d(p1, r1, p2, r2):
+    """Limb piece with a round end at p1 and a straight cut at p2."""
+    d = unit(sub(p2, p1))
+    n = perp(d)
+    a = add(p2, mul(n, r2))
+    b = add(p1, mul(n, r1))
+    c = sub(p1, mul(n, r1))
+    e = sub(p2, mul(n, r2))
+    # arc from b round the back of p1 to c
+    return "M%s %s L%s %s A%s %s 0 0 %d %s %s L%s %s Z" % (
+        fmt(a[0]), fmt(a[1]), fmt(b[0]), fmt(b[1]), fmt(r1), fmt(r1),
+        0 if (n[0] * d[1] - n[1] * d[0]) > 0 else 1, fmt(c[0]), fmt(c[1]), fmt(e[0]), fmt(e[1]))
+
+
 def capsule(p1, r1, p2, r2, fill, **kw):
     return path(capsule_d(p1, r1, p2, r2), fill=fill, **kw)
 
@@ -364,11 +378,12 @@ def glyph_gear(cx, cy, s, fill):
     return path(poly_d(pts) + " " + hole, fill=fill, fill_rule="evenodd")
 
 
-def glyph_people(cx, cy, s, fill):
-    """Three stylised people (head + shoulders)."""
+def glyph_people(cx, cy, s, fill, sep=None):
+    """Three stylised people (head + shoulders); `sep` outlines the front
+    person in the background colour so the figures stay apart."""
     out = []
 
-    def person(px, py, k, op):
+    def person(px, py, k, op, outline=None):
         hr = s * 0.15 * k
         head = circle(px, py - s * 0.16 * k, hr, fill=fill, opacity=op)
         bw = s * 0.27 * k
@@ -380,11 +395,16 @@ def glyph_people(cx, cy, s, fill):
             fmt(px), fmt(top - s * 0.01 * k),
             fmt(px + bw * 0.45), fmt(top - s * 0.01 * k), fmt(px + bw), fmt(top - s * 0.02),
             fmt(px + bw), fmt(bot))
+        if outline:
+            sw = s * 0.07
+            head = circle(px, py - s * 0.16 * k, hr, fill=fill, stroke=outline, stroke_width=sw)
+            return (path(d, fill=fill, stroke=outline, stroke_width=sw, stroke_linejoin="round")
+                    + "\n" + head)
         return head + "\n" + path(d, fill=fill, opacity=op)
 
-    out.append(person(cx - s * 0.3, cy - s * 0.02, 0.82, 0.7))
-    out.append(person(cx + s * 0.3, cy - s * 0.02, 0.82, 0.7))
-    out.append(person(cx, cy + s * 0.04, 1.0, None))
+    out.append(person(cx - s * 0.36, cy - s * 0.04, 0.95, None))
+    out.append(person(cx + s * 0.36, cy - s * 0.04, 0.95, None))
+    out.append(person(cx, cy + s * 0.02, 1.2, None, sep))
     return "\n".join(out)
 
 
@@ -425,19 +445,19 @@ def radius_for(h):
     return min(h * 0.38, 28.0)
 
 
-def button_body(svg, w, h, style):
+def button_body(svg, w, h, style, y0=1.0):
     """Filled button body: darker lip + vertical gradient + soft top sheen.
-    Returns (body_top, body_height)."""
+    The body spans y0 .. h-1 (lip included).  Returns (body_top, body_height)."""
     st = STYLES[style]
     r = radius_for(h)
-    bh = h - 2 - LIP
-    svg.add(rect(1, 1 + LIP, w - 2, bh, r, fill=st["lip"]))
-    g = svg.lin(0, 1, 0, 1 + bh, [(0, st["top"]), (1, st["bot"])])
-    svg.add(rect(1, 1, w - 2, bh, r, fill=g))
-    sheen = svg.lin(0, 1, 0, 1 + bh * 0.6, [(0, WHITE, 0.45), (1, WHITE, 0.0)])
-    svg.add(rect(2.25, 2.25, w - 4.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
+    bh = h - 1 - y0 - LIP
+    svg.add(rect(1, y0 + LIP, w - 2, bh, r, fill=st["lip"]))
+    g = svg.lin(0, y0, 0, y0 + bh, [(0, st["top"]), (1, st["bot"])])
+    svg.add(rect(1, y0, w - 2, bh, r, fill=g))
+    sheen = svg.lin(0, y0, 0, y0 + bh * 0.6, [(0, WHITE, 0.45), (1, WHITE, 0.0)])
+    svg.add(rect(2.25, y0 + 1.25, w - 4.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
                  stroke_width=1.5))
-    return 1, bh
+    return y0, bh
 
 
 def outline_body(svg, w, h, color):
@@ -463,7 +483,7 @@ def make_button(w, h, text, style, glyph=None):
     top, bh = button_body(svg, w, h, style)
     cy = top + bh / 2
     color = STYLES[style]["text"]
-    pad = max(radius_for(h) * 0.9, 14)
+    pad = max(radius_for(h) * 1.1, 16)
     if glyph is None:
         size = fit_size(text, CAP_RATIO * h, w - 2 * pad)
         label_on(svg, text, size, w / 2, cy, color)
@@ -485,9 +505,11 @@ def make_button(w, h, text, style, glyph=None):
 def make_tile(w, h, text, style, glyph, size):
     """Bottom-row tile: glyph above a smaller label."""
     svg = Svg(w, h)
-    top, bh = button_body(svg, w, h, style)
+    # the body starts a little lower so the tile row keeps a gap to the
+    # 52-tall button drawn 60 units above it
+    top, bh = button_body(svg, w, h, style, y0=8.0)
     color = STYLES[style]["text"]
-    gs = bh * 0.36
+    gs = bh * 0.42
     cap = FONT.cap * size / FONT.upm
     gap = bh * 0.1
     total = gs + gap + cap
@@ -496,7 +518,10 @@ def make_tile(w, h, text, style, glyph, size):
     tcy = y0 + gs + gap + cap / 2
     svg.add('<g opacity="0.2" transform="translate(0 1.5)">%s</g>'
             % GLYPHS[glyph](w / 2, gcy, gs, "#000000"))
-    svg.add(GLYPHS[glyph](w / 2, gcy, gs, color))
+    if glyph == "people":
+        svg.add(glyph_people(w / 2, gcy, gs, color, sep=STYLES[style]["top"]))
+    else:
+        svg.add(GLYPHS[glyph](w / 2, gcy, gs, color))
     label_on(svg, text, size, w / 2, tcy, color)
     return svg
 
@@ -554,7 +579,7 @@ def situp_geometry(alpha):
     tdir = polar(180 + alpha)          # up-left, y down => angle 180+alpha
     tdir = (tdir[0], -abs(tdir[1]))
     shoulder = add(hip, mul(tdir, 33))
-    head = add(hip, mul(tdir, 47))
+    head = add(hip, mul(tdir, 45))
     reach = unit(sub(knee, shoulder))
     hand = add(shoulder, mul(reach, 25))
     return dict(hip=hip, knee=knee, foot=foot, shoulder=shoulder, head=head, hand=hand)
@@ -571,7 +596,7 @@ def situp_figure(ox, oy, scale, alpha, color, stroke=9.0, head_r=8.0, floor=True
     out = []
     if floor:
         fc = floor_color or color
-        out.append(rect(ox - 60 * scale, oy - 2.2 * scale, 112 * scale, 4.4 * scale, 2.2 * scale,
+        out.append(rect(ox - 56 * scale, oy - 2.2 * scale, 104 * scale, 4.4 * scale, 2.2 * scale,
                         fill=fc, opacity=floor_opacity))
     common = 'fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-linejoin="round"' % (
         color, fmt(sw))
@@ -598,25 +623,31 @@ def icon_content(svg, x, y, s, frame):
     """Emblem drawn in the square (x, y, s, s)."""
     k = s / 220.0
     r = 54 * k
-    svg.add(rect(x + 2 * k, y + 6 * k, s - 4 * k, s - 8 * k, r, fill=CORAL_700))
-    g = svg.lin(x, y, x + s, y + s, [(0, CORAL_300), (0.45, CORAL_500), (1, CORAL_600)])
-    svg.add(rect(x + 2 * k, y + 2 * k, s - 4 * k, s - 8 * k, r, fill=g))
+    bh = s - 8 * k
+    svg.add(rect(x + 2 * k, y + 6 * k, s - 4 * k, bh, r, fill=CORAL_700))
+    g = svg.lin(x, y, x + s * 0.6, y + s, [(0, CORAL_300), (0.5, CORAL_500), (1, CORAL_600)])
+    svg.add(rect(x + 2 * k, y + 2 * k, s - 4 * k, bh, r, fill=g))
+    # soft light in the top-left corner and a fine inner edge
+    lt = svg.rad(x + s * 0.25, y + s * 0.18, s * 0.75, [(0, WHITE, 0.28), (1, WHITE, 0)])
+    svg.add(rect(x + 2 * k, y + 2 * k, s - 4 * k, bh, r, fill=lt))
+    edge = svg.lin(0, y + 2 * k, 0, y + 2 * k + bh, [(0, WHITE, 0.55), (0.5, WHITE, 0.0)])
+    svg.add(rect(x + 3.5 * k, y + 3.5 * k, s - 7 * k, bh - 3 * k, r - 1.5 * k, fill="none",
+                 stroke=edge, stroke_width=2 * k))
     t = (1 - math.cos(2 * math.pi * frame / 8)) / 2
-    cx, cy = x + s / 2, y + s / 2 - 2 * k
-    # soft halo that swells while the figure curls up
-    halo = svg.rad(cx, cy + 4 * k, 86 * k, [(0, WHITE, 0.10 + 0.14 * t), (0.7, WHITE, 0.05 + 0.06 * t),
-                                           (1, WHITE, 0)])
-    svg.add(circle(cx, cy + 4 * k, 86 * k, fill=halo))
-    svg.add(circle(cx, cy + 4 * k, (70 + 4 * t) * k, fill="none", stroke=WHITE,
-                   stroke_width=2.5 * k, opacity=0.22 + 0.1 * t))
-    # top sheen
-    sh = svg.lin(0, y, 0, y + s * 0.5, [(0, WHITE, 0.35), (1, WHITE, 0)])
-    svg.add(rect(x + 7 * k, y + 6 * k, s - 14 * k, s * 0.42, r - 5 * k, fill=sh))
+    cx, cy = x + s / 2, y + 2 * k + bh / 2
+    # halo that swells gently while the figure curls up
+    halo = svg.rad(cx, cy, 88 * k, [(0, WHITE, 0.10 + 0.12 * t), (0.75, WHITE, 0.04 + 0.05 * t),
+                                   (1, WHITE, 0)])
+    svg.add(circle(cx, cy, 88 * k, fill=halo))
+    svg.add(circle(cx, cy, (74 + 5 * t) * k, fill="none", stroke=WHITE,
+                   stroke_width=2.5 * k, opacity=0.2 + 0.12 * t))
     alpha = situp_alpha(frame)
-    # shadow copy then the white figure
-    svg.add('<g opacity="0.18">%s</g>' % situp_figure(cx + 3 * k, cy + 52 * k, 1.55 * k, alpha,
+    sc = 1.72 * k
+    ox = cx + 6 * sc
+    oy = cy + 27 * sc
+    svg.add('<g opacity="0.22">%s</g>' % situp_figure(ox + 1.2 * k, oy + 3.5 * k, sc, alpha,
                                                       CORAL_700, floor=False))
-    svg.add(situp_figure(cx + 4 * k, cy + 49 * k, 1.55 * k, alpha, WHITE, floor_opacity=0.6))
+    svg.add(situp_figure(ox, oy, sc, alpha, WHITE, floor_opacity=0.65))
 
 
 def make_icon(frame):
@@ -668,9 +699,9 @@ def make_badge_large(n):
     svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.25))
     size = FONT.size_for_cap(36)
     label_on(svg, str(n), size, 80, 42, WHITE)
-    svg.add('<g opacity="0.2">%s</g>' % situp_figure(84, 114.5, 0.86, 40, st["lip"], floor=False))
-    svg.add(situp_figure(84, 113, 0.86, 40, WHITE, floor_opacity=0.6))
-    pips(svg, 80, 132, n, 3.6, 12, WHITE)
+    svg.add('<g opacity="0.2">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
+    svg.add(situp_figure(85, 115, 0.94, 40, WHITE, floor_opacity=0.6))
+    pips(svg, 80, 134, n, 3.6, 12, WHITE)
     return svg
 
 
@@ -720,26 +751,17 @@ def plank_pose(ankle, shoulder_h, wrist_x, uarm=None, elbow_pref=(-0.3, -1.0), t
 
 
 class Palette:
-    def __init__(self, anatomy):
-        self.anatomy = anatomy
-        if anatomy:
-            self.skin, self.skin_far = BODY_NEAR, BODY_FAR
-            self.shirt, self.shirt_far = BODY_NEAR, BODY_FAR
-            self.shorts, self.shorts_far = BODY_NEAR, BODY_FAR
-            self.shoe, self.shoe_far = GREY_400, GREY_500
-            self.hair = BODY_NEAR
-            self.ear = BODY_FAR
-        else:
-            self.skin, self.skin_far = SKIN, SKIN_FAR
-            self.shirt, self.shirt_far = SHIRT, SHIRT_FAR
-            self.shorts, self.shorts_far = SHORTS, SHORTS_FAR
-            self.shoe, self.shoe_far = SHOE, SHOE_FAR
-            self.hair = HAIR
-            self.ear = SKIN_FAR
+    def __init__(self):
+        self.skin, self.skin_far = SKIN, SKIN_FAR
+        self.shirt, self.shirt_far = SHIRT, SHIRT_FAR
+        self.shorts, self.shorts_far = SHORTS, SHORTS_FAR
+        self.shoe, self.shoe_far = SHOE, SHOE_FAR
+        self.hair = HAIR
+        self.ear = SKIN_FAR
 
 
 FAR = (4.0, -5.0)   # offset of far-side limbs (slightly higher, further back)
-OUTLINE = 2.2       # separation outline around near limbs
+OUTLINE = 2.0       # separation outline around the near arm
 
 
 def arm_shapes(P, off=(0, 0), grow=0.0):
@@ -754,21 +776,28 @@ def arm_shapes(P, off=(0, 0), grow=0.0):
     ]
 
 
-def leg_shapes(P, off=(0, 0), grow=0.0):
+def leg_shapes(P, off=(0, 0)):
     h = add(P["hip"], off)
     k = add(P["knee"], off)
     a = add(P["ankle"], off)
     t = add(P["toe"], off)
     return [
-        ("thigh", h, 15.0 + grow, k, 10.5 + grow),
-        ("shin", k, 10.0 + grow, a, 7.0 + grow),
-        ("shoe", a, 8.0 + grow, t, 6.0 + grow),
+        ("thigh", h, 15.0, k, 10.5),
+        ("shin", k, 10.0, a, 7.0),
+        ("shoe", a, 8.0, t, 6.2),
     ]
 
 
-def draw_person(svg, P, pal, bg, highlights=()):
-    """highlights: list of callables(svg, P, layer) drawn on top of the named
-    layer: 'torso', 'arm', 'arm_far'."""
+def draw_shoe_detail(svg, a, t, u):
+    """White sole stripe on the side of the shoe facing away from the body."""
+    d = unit(sub(t, a))
+    n = perp(d)
+    if n[0] * -u[0] + n[1] * -u[1] < 0:
+        n = (-n[0], -n[1])
+    svg.add(capsule(add(a, mul(n, 5.2)), 2.4, add(t, mul(n, 3.6)), 2.2, WHITE, opacity=0.9))
+
+
+def draw_person(svg, P, pal, bg):
     u = P["u"]
     n_up = perp(u)
     # far leg
@@ -776,127 +805,60 @@ def draw_person(svg, P, pal, bg, highlights=()):
         col = pal.shoe_far if name == "shoe" else pal.skin_far
         svg.add(capsule(a, ra, b, rb, col))
     hip_f = add(P["hip"], FAR)
-    svg.add(capsule(add(hip_f, mul(u, 8)), 15.5, lerp(hip_f, add(P["knee"], FAR), 0.42), 12.5,
-                    pal.shorts_far))
+    svg.add(path(flatcap_d(hip_f, 15.4, lerp(hip_f, add(P["knee"], FAR), 0.42), 12.9),
+                 fill=pal.shorts_far))
     # far arm
     for name, a, ra, b, rb in arm_shapes(P, FAR):
         svg.add(capsule(a, ra, b, rb, pal.skin_far))
     sh_f = add(P["shoulder"], FAR)
     svg.add(capsule(sh_f, 12.0, lerp(sh_f, add(P["elbow"], FAR), 0.38), 10.2, pal.shirt_far))
-    for hl in highlights:
-        hl(svg, P, "arm_far")
-    # neck and head
+    # neck and head position
     head = add(add(P["shoulder"], mul(u, 27)), mul(n_up, 2.5))
     svg.add(capsule(add(P["shoulder"], mul(u, 6)), 7.5, head, 6.5, pal.skin_far))
-    # torso
-    svg.add(capsule(P["shoulder"], 18.0, P["hip"], 15.5, pal.shirt))
-    for hl in highlights:
-        hl(svg, P, "torso")
-    # head
-    svg.add(circle(head[0], head[1], 17, fill=pal.skin))
-    if not pal.anatomy:
-        au = math.degrees(math.atan2(u[1], u[0]))
-        hr = 18.0
-        a0 = math.radians(au + 38)
-        a1 = math.radians(au - 175)
-        p0 = (head[0] + hr * math.cos(a0), head[1] + hr * math.sin(a0))
-        p1 = (head[0] + hr * math.cos(a1), head[1] + hr * math.sin(a1))
-        hc = add(head, mul(n_up, 0.8))
-        p0 = (hc[0] + hr * math.cos(a0), hc[1] + hr * math.sin(a0))
-        p1 = (hc[0] + hr * math.cos(a1), hc[1] + hr * math.sin(a1))
-        svg.add(path("M%s %s A%s %s 0 1 0 %s %s Q%s %s %s %s Z" % (
-            fmt(p0[0]), fmt(p0[1]), fmt(hr), fmt(hr), fmt(p1[0]), fmt(p1[1]),
-            fmt(head[0] - u[0] * 2 + n_up[0] * 4), fmt(head[1] - u[1] * 2 + n_up[1] * 4),
-            fmt(p0[0]), fmt(p0[1])), fill=pal.hair))
-        ear = add(add(head, mul(u, -2.5)), mul(n_up, 1.0))
-        svg.add(ellipse(ear[0], ear[1], 3.6, 4.6, au, fill=pal.ear))
-    # near leg (with separation outline)
-    for name, a, ra, b, rb in leg_shapes(P, grow=OUTLINE):
-        svg.add(capsule(a, ra, b, rb, bg))
+    # near leg
     for name, a, ra, b, rb in leg_shapes(P):
         col = pal.shoe if name == "shoe" else pal.skin
         svg.add(capsule(a, ra, b, rb, col))
-    if not pal.anatomy:
-        # shoe sole
-        a, t = P["ankle"], P["toe"]
-        svg.add(capsule(lerp(a, t, 0.15), 4.0, t, 3.4, WHITE, opacity=0.9,
-                        transform="translate(%s %s)" % (fmt(0), fmt(0))))
-    svg.add(capsule(add(P["hip"], mul(u, 9)), 16.2, lerp(P["hip"], P["knee"], 0.42), 13.2,
-                    pal.shorts))
-    # near arm
+    draw_shoe_detail(svg, P["ankle"], P["toe"], u)
+    # shorts over hips and top of the thigh, then the shirt with a straight hem
+    hip = P["hip"]
+    svg.add(path(flatcap_d(hip, 15.8, lerp(hip, P["knee"], 0.42), 13.4), fill=pal.shorts))
+    waist = add(hip, mul(u, 18))
+    svg.add(path(poly_d([add(hip, mul(n_up, 15.8)), add(waist, mul(n_up, 16.2)),
+                         sub(waist, mul(n_up, 16.2)), sub(hip, mul(n_up, 15.8))]),
+                 fill=pal.shorts))
+    svg.add(path(flatcap_d(P["shoulder"], 18.0, add(hip, mul(u, 15)), 16.0), fill=pal.shirt))
+    # head
+    svg.add(circle(head[0], head[1], 17, fill=pal.skin))
+    au = math.degrees(math.atan2(u[1], u[0]))
+    hr = 18.0
+    a0 = math.radians(au + 38)
+    a1 = math.radians(au - 175)
+    hc = add(head, mul(n_up, 0.8))
+    p0 = (hc[0] + hr * math.cos(a0), hc[1] + hr * math.sin(a0))
+    p1 = (hc[0] + hr * math.cos(a1), hc[1] + hr * math.sin(a1))
+    svg.add(path("M%s %s A%s %s 0 1 0 %s %s Q%s %s %s %s Z" % (
+        fmt(p0[0]), fmt(p0[1]), fmt(hr), fmt(hr), fmt(p1[0]), fmt(p1[1]),
+        fmt(head[0] - u[0] * 2 + n_up[0] * 4), fmt(head[1] - u[1] * 2 + n_up[1] * 4),
+        fmt(p0[0]), fmt(p0[1])), fill=pal.hair))
+    ear = add(add(head, mul(u, -2.5)), mul(n_up, 1.0))
+    svg.add(ellipse(ear[0], ear[1], 3.6, 4.6, au, fill=pal.ear))
+    # near arm, with a thin outline that separates it from the torso
     for name, a, ra, b, rb in arm_shapes(P, grow=OUTLINE):
         svg.add(capsule(a, ra, b, rb, bg))
     for name, a, ra, b, rb in arm_shapes(P):
         svg.add(capsule(a, ra, b, rb, pal.skin))
     svg.add(capsule(P["shoulder"], 12.6, lerp(P["shoulder"], P["elbow"], 0.38), 10.8, pal.shirt))
-    for hl in highlights:
-        hl(svg, P, "arm")
     return head
 
 
-def seg_ellipse(a, b, t, off, ra, rb, fill, **kw):
-    """Ellipse along segment a->b at fraction t, offset `off` along the
-    segment normal (perp of direction)."""
-    d = unit(sub(b, a))
-    n = perp(d)
-    c = add(lerp(a, b, t), mul(n, off))
-    ang = math.degrees(math.atan2(d[1], d[0]))
-    return ellipse(c[0], c[1], ra, rb, ang, fill=fill, **kw), c
-
-
-def hl_chest(kind="full"):
-    def f(svg, P, layer):
-        if layer != "torso":
-            return
-        s, h = P["shoulder"], P["hip"]
-        # normal perp(u) points to the back (away from floor); chest = -off
-        if kind == "full":
-            e, c = seg_ellipse(s, h, 0.2, -5.5, 24, 11, MUSCLE)
-        elif kind == "upper":
-            e, c = seg_ellipse(s, h, 0.1, -4.0, 15, 11.5, MUSCLE)
-            svg.add(seg_ellipse(s, h, 0.27, -6.5, 13, 8, MUSCLE, opacity=0.35)[0])
-        else:  # inner
-            e, c = seg_ellipse(s, h, 0.22, -9.5, 22, 6.5, MUSCLE)
-            svg.add(seg_ellipse(s, h, 0.2, -3.0, 20, 8, MUSCLE, opacity=0.3)[0])
-        svg.add(e)
-        P.setdefault("marks", {})["chest"] = c
-    return f
-
-
-def hl_front_delt(svg, P, layer):
-    if layer != "arm":
-        return
-    s, e = P["shoulder"], P["elbow"]
-    d = unit(sub(e, s))
-    # front of the shoulder faces the head: side of the arm nearer to u
-    n = perp(d)
-    sign = 1 if (n[0] * P["u"][0] + n[1] * P["u"][1]) > 0 else -1
-    el, c = seg_ellipse(s, e, 0.12, sign * 3.5, 10.5, 8.2, MUSCLE)
-    svg.add(el)
-    P.setdefault("marks", {})["delt"] = c
-
-
-def hl_triceps(svg, P, layer):
-    if layer not in ("arm", "arm_far"):
-        return
-    off = (0, 0) if layer == "arm" else FAR
-    s, e = add(P["shoulder"], off), add(P["elbow"], off)
-    d = unit(sub(e, s))
-    n = perp(d)
-    # back of the upper arm faces the feet (against u)
-    sign = 1 if (n[0] * P["u"][0] + n[1] * P["u"][1]) < 0 else -1
-    el, c = seg_ellipse(s, e, 0.52, sign * 4.2, 17, 5.6, MUSCLE if layer == "arm" else MUSCLE_FAR)
-    svg.add(el)
-    if layer == "arm":
-        P.setdefault("marks", {})["triceps"] = c
-
-
-def scene_card(svg, w=400, h=300):
+def scene_card(svg, w=400, h=300, floor=True):
     g = svg.lin(0, 0, 0, FLOOR_Y, [(0, "#F7F9FD"), (1, GREY_100)])
     svg.add(rect(1, 1, w - 2, h - 2, 24, fill=g))
-    svg.add(rect(1, FLOOR_Y - 12, w - 2, h - FLOOR_Y + 11, 24, fill=GREY_200))
-    svg.add(rect(1, FLOOR_Y - 12, w - 2, 20, 0, fill=GREY_200))
-    svg.add(rect(1, FLOOR_Y - 12, w - 2, 2.5, 0, fill=GREY_300))
+    if floor:
+        svg.add(rect(1, FLOOR_Y - 12, w - 2, h - FLOOR_Y + 11, 24, fill=GREY_200))
+        svg.add(rect(1, FLOOR_Y - 12, w - 2, 20, 0, fill=GREY_200))
+        svg.add(rect(1, FLOOR_Y - 12, w - 2, 2.5, 0, fill=GREY_300))
     return GREY_100
 
 
@@ -907,87 +869,73 @@ def floor_shadow(svg, x0, x1):
 
 def bench(svg, x0, x1, top):
     leg = "#55617F"
-    svg.add(rect(x0 + 14 + FAR[0], top + 8 + FAR[1], 11, FLOOR_Y - top - 6, 3, fill="#3E4863"))
-    svg.add(rect(x1 - 25 + FAR[0], top + 8 + FAR[1], 11, FLOOR_Y - top - 6, 3, fill="#3E4863"))
-    svg.add(rect(x0 + 10, top + 8, 12, FLOOR_Y - top - 4, 3, fill=leg))
-    svg.add(rect(x1 - 22, top + 8, 12, FLOOR_Y - top - 4, 3, fill=leg))
-    svg.add(rect(x0 + 10, FLOOR_Y - 3, 12, 4, 2, fill="#3E4863"))
-    svg.add(rect(x1 - 22, FLOOR_Y - 3, 12, 4, 2, fill="#3E4863"))
+    back = "#3E4863"
+    svg.add(rect(x0 + 14 + FAR[0], top + 8 + FAR[1], 11, FLOOR_Y - top - 6, 3, fill=back))
+    svg.add(rect(x1 - 25 + FAR[0], top + 8 + FAR[1], 11, FLOOR_Y - top - 6, 3, fill=back))
+    svg.add(rect(x0 + 10, top + 8, 12, FLOOR_Y - top - 6, 3, fill=leg))
+    svg.add(rect(x1 - 22, top + 8, 12, FLOOR_Y - top - 6, 3, fill=leg))
+    svg.add(rect(x0 + 8, FLOOR_Y - 4, 16, 5, 2.5, fill=back))
+    svg.add(rect(x1 - 24, FLOOR_Y - 4, 16, 5, 2.5, fill=back))
     g = svg.lin(0, top, 0, top + 16, [(0, NAVY_500), (1, NAVY_700)])
     svg.add(rect(x0, top, x1 - x0, 16, 6, fill=g))
-    svg.add(rect(x0 + 4, top + 2, x1 - x0 - 8, 3, 1.5, fill=WHITE, opacity=0.25))
+    svg.add(rect(x0 + 5, top + 2, x1 - x0 - 10, 3, 1.5, fill=WHITE, opacity=0.25))
 
 
 def hands_inset(svg, cx, cy, r):
     """Top view of both hands close together (index fingers and thumbs
-    touching) in a round inset."""
-    svg.add(circle(cx, cy + 2, r, fill=NAVY_800, opacity=0.08))
+    touching, leaving a diamond-shaped gap) in a round inset."""
+    svg.add(circle(cx, cy + 2.5, r, fill=NAVY_800, opacity=0.08))
     svg.add(circle(cx, cy, r, fill=WHITE, stroke=GREY_300, stroke_width=2))
-    svg.add(circle(cx, cy, r - 8, fill=GREY_100))
+    svg.add(circle(cx, cy, r - 7, fill=GREY_100))
+    k = r / 50.0 * 0.82
+    cy = cy - 3 * r / 50.0
 
-    def hand(mirror):
-        m = -1 if mirror else 1
-        parts = []
-        # local coordinates: palm centre at origin, fingers towards -y,
-        # thumb towards -x (inward) before mirroring
-        palm = [(-9, -6), (9, -6), (10, 10), (-8, 12)]
-        fingers = [(-6.6, -7, 14.5, 3.0), (-2.2, -8, 16.5, 3.0), (2.4, -7.5, 15.0, 2.9),
-                   (6.8, -6, 11.5, 2.6)]
-        thumb = ((-8, 5), (-17, -3), 3.4, 3.0)
-        ang = -38 * m
-        ox, oy = cx + 13.5 * m, cy + 5
-
+    def hand(m):
+        # right-hand geometry (m=1); m=-1 mirrors it to the left
         def T(p):
-            x, y = p[0] * m, p[1]
-            a = math.radians(ang)
-            xr = x * math.cos(a) - y * math.sin(a)
-            yr = x * math.sin(a) + y * math.cos(a)
-            return (ox + xr, oy + yr)
+            return (cx + p[0] * m * k, cy + p[1] * k)
 
-        col = SKIN
-        for fx, fy, fl, fr in fingers:
-            parts.append(capsule(T((fx, fy + 2)), fr, T((fx, fy - fl)), fr * 0.92, col))
-        parts.append(capsule(T(thumb[0]), thumb[2], T(thumb[1]), thumb[3], col))
-        pts = [T(p) for p in palm]
-        parts.append(path(poly_d(pts), fill=col, stroke=col, stroke_width=8,
-                          stroke_linejoin="round"))
-        return parts
+        out = []
+        wrist, knuck = (31, 24), (13, -4)
+        d = unit(sub(knuck, wrist))
+        n = perp(d)            # points up-right for the right hand
+        # forearm stub and palm
+        out.append(capsule(T(add(wrist, (4, 6))), 9.5 * k, T(wrist), 10.5 * k, SKIN_FAR))
+        out.append(capsule(T(wrist), 11.5 * k, T(knuck), 12.5 * k, SKIN))
+        # four fingers fanning from the knuckles, index finger innermost
+        for i, (off, ln) in enumerate(((-8.3, 15.5), (-2.8, 17.5), (2.8, 16.5), (8.1, 13.0))):
+            base = add(knuck, mul(n, -off))
+            tip = add(base, mul(d, ln))
+            out.append(capsule(T(base), 3.1 * k, T(tip), 2.9 * k, SKIN,
+                               stroke=GREY_100, stroke_width=1.1 * k))
+        # thumb reaching inwards
+        tb = add(wrist, add(mul(n, 8), mul(d, 10)))
+        out.append(capsule(T(tb), 4.6 * k, T((1.5, 14)), 3.6 * k, SKIN,
+                           stroke=GREY_100, stroke_width=1.1 * k))
+        return out
 
-    for p in hand(False) + hand(True):
+    for p in hand(1) + hand(-1):
         svg.add(p)
-    # diamond gap hint
-    svg.add(path(poly_d([(cx, cy - 15), (cx + 6.5, cy - 5), (cx, cy + 3), (cx - 6.5, cy - 5)]),
-                 fill=NAVY_700, opacity=0.18))
 
 
-def leader(svg, label, lx, ly, target, anchor="middle"):
-    size = 15.5
-    w = FONT.ink_width(label, size)
-    cap = FONT.cap * size / FONT.upm
-    pad_x, pad_y = 9, 6
-    bw, bh = w + 2 * pad_x, cap + 2 * pad_y
-    bx = lx - bw / 2
-    by = ly - bh / 2
-    # line from the chip edge to the muscle
-    ex = lx
-    ey = ly + bh / 2 if target[1] > ly else ly - bh / 2
-    svg.add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="1.6" '
-            'stroke-linecap="round"/>' % (fmt(ex), fmt(ey), fmt(target[0]), fmt(target[1]), NAVY_700))
-    svg.add(circle(target[0], target[1], 3.6, fill=WHITE, stroke=NAVY_700, stroke_width=1.6))
-    svg.add(rect(bx, by, bw, bh, bh / 2, fill=NAVY_700))
-    svg.add(text_path(label, size, lx, ly, WHITE))
+def figure_transform(k, dx):
+    return "translate(200 %s) scale(%s) translate(%s %s)" % (
+        fmt(FLOOR_Y), fmt(k), fmt(-200 + dx), fmt(-FLOOR_Y))
 
 
 TUT_SETUPS = {
-    # name: (ankle, shoulder height, wrist x, upper-arm projected length, elbow preference)
+    # name: (ankle, shoulder height, wrist x, projected upper arm, elbow side)
     "1_start": ((84, 234), 104.0, 296.0, 50.0, (-0.3, -1)),
-    "1_down": ((84, 234), 36.0, 296.0, 42.0, (-1, -0.6)),
+    "1_down": ((84, 234), 36.0, 296.0, 36.0, (-0.7, -1)),
     "2_start": ((84, 158), 104.0, 308.0, 50.0, (-0.3, -1)),
-    "2_down": ((84, 158), 36.0, 308.0, 42.0, (-1, -0.6)),
+    "2_down": ((84, 158), 36.0, 308.0, 36.0, (-0.7, -1)),
     "3_start": ((80, 234), 103.0, 280.0, 50.0, (-0.5, -1)),
     "3_half": ((80, 234), 70.0, 280.0, 50.0, (-1, -0.2)),
     "3_down": ((80, 234), 37.0, 280.0, 50.0, (-1, -0.1)),
 }
+BENCH_TOP = 170.0
+BENCH_X = (34.0, 140.0)
+FIG_SCALE = 1.18
 
 
 def pose_for(key):
@@ -996,26 +944,219 @@ def pose_for(key):
     return plank_pose(ankle, sh, wx, uarm=ua, elbow_pref=pref, toe_floor=toe_floor)
 
 
-BENCH_TOP = 170.0
+def tutorial_shift(key, bench_on):
+    """Horizontal shift that centres the starting pose of a tutorial."""
+    prefix = key.split("_")[0] + "_"
+    x0, x1 = 1e9, -1e9
+    for k in TUT_SETUPS:
+        if not k.startswith(prefix):
+            continue
+        P = pose_for(k)
+        x0 = min(x0, P["ankle"][0] - 10)
+        x1 = max(x1, P["shoulder"][0] + P["u"][0] * 27 + 18, P["fingers"][0] + 6)
+    if bench_on:
+        x0 = min(x0, BENCH_X[0])
+    return 200 - (x0 + x1) / 2
 
 
-def make_tutorial(key, anatomy=False, highlights=(), labels=(), inset=False, bench_on=False):
+def make_tutorial(key, inset=False, bench_on=False):
     svg = Svg(400, 300)
     bg = scene_card(svg)
     P = pose_for(key)
+    dx = tutorial_shift(key, bench_on)
+    body = Svg(400, 300)
     if bench_on:
-        bench(svg, 34, 140, BENCH_TOP)
-        floor_shadow(svg, 190, 350)
+        bench(body, BENCH_X[0], BENCH_X[1], BENCH_TOP)
+        floor_shadow(body, 200, 350)
     else:
-        floor_shadow(svg, 70, 350)
+        floor_shadow(body, 70, 350)
+    draw_person(body, P, Palette(), bg)
+    svg.defs.extend(d.replace('id="g', 'id="f') .replace("url(#g", "url(#f") for d in body.defs)
+    inner = "\n".join(i.replace("url(#g", "url(#f") for i in body.items)
+    svg.add('<g transform="%s">\n%s\n</g>' % (figure_transform(FIG_SCALE, dx), inner))
     if inset:
-        hands_inset(svg, 78, 70, 50)
-    pal = Palette(anatomy)
-    draw_person(svg, P, pal, bg, highlights)
-    marks = P.get("marks", {})
-    for text, lx, ly, mark in labels:
-        if mark in marks:
-            leader(svg, text, lx, ly, marks[mark])
+        hands_inset(svg, 76, 72, 52)
+    return svg
+
+
+# --------------------------------------------------------------------------
+# Muscle charts (front and back view of the upper body)
+# --------------------------------------------------------------------------
+LINE = "#B1BCCE"
+
+
+def mirror_pts(pts):
+    """Right-half outline -> closed symmetric outline."""
+    left = [(-x, y) for x, y in reversed(pts)]
+    return pts + left
+
+
+def cubic_chain_d(start, segs, mirror=False):
+    """segs: list of ((c1),(c2),(p)) cubic segments; optional mirror."""
+    def P(p):
+        return "%s %s" % (fmt(p[0]), fmt(p[1]))
+    d = "M" + P(start)
+    for c1, c2, p in segs:
+        d += " C" + P(c1) + " " + P(c2) + " " + P(p)
+    if mirror:
+        # walk back along the mirrored side
+        pts = [start] + [q for seg in segs for q in seg]
+        rev = []
+        allp = [start] + [seg[2] for seg in segs]
+        for i in range(len(segs) - 1, -1, -1):
+            c1, c2, p = segs[i]
+            prev = allp[i]
+            rev.append(((-c2[0], c2[1]), (-c1[0], c1[1]), (-prev[0], prev[1])))
+        end = allp[-1]
+        d += " L" + P((-end[0], end[1]))
+        for c1, c2, p in rev:
+            d += " C" + P(c1) + " " + P(c2) + " " + P(p)
+    return d + " Z"
+
+
+TORSO_START = (0.0, 62.0)
+TORSO_SEGS = [
+    ((12, 62), (12, 62), (13, 62)),
+    ((24, 65), (36, 69), (46, 74)),
+    ((54, 79), (50, 98), (45, 114)),
+    ((41, 134), (33, 150), (32, 172)),
+    ((32, 186), (37, 196), (38, 210)),
+]
+PEC = [(3, 80), ((18, 75), (37, 77), (46, 87)), ((49, 101), (42, 115), (30, 119)),
+       ((20, 122), (8, 121), (3, 117))]
+
+
+def pec_d(m):
+    start = PEC[0]
+    d = "M%s %s" % (fmt(start[0] * m), fmt(start[1]))
+    for c1, c2, p in PEC[1:]:
+        d += " C%s %s %s %s %s %s" % (fmt(c1[0] * m), fmt(c1[1]), fmt(c2[0] * m), fmt(c2[1]),
+                                       fmt(p[0] * m), fmt(p[1]))
+    return d + " Z"
+
+
+def chart_figure(svg, cx, top, k, view, muscles):
+    """Draw a stylised upper body (front or back view) scaled by k with the
+    head top at `top`.  muscles: set of names to highlight."""
+    s = Svg(1, 1)
+    s.n = svg.n
+
+    def arm(m):
+        sh, el, wr, hd = (50 * m, 86), (62 * m, 148), (68 * m, 206), (70 * m, 222)
+        s.add(capsule(sh, 12.5, el, 9.5, BODY_NEAR))
+        s.add(capsule(el, 9.5, wr, 7.0, BODY_NEAR))
+        s.add(capsule(wr, 7.0, hd, 6.2, BODY_FAR))
+        # elbow crease
+        s.add(path("M%s %s Q%s %s %s %s" % (fmt(57 * m), fmt(147), fmt(62 * m), fmt(151),
+                                            fmt(67 * m), fmt(148)),
+                   fill="none", stroke=LINE, stroke_width=1.4, stroke_linecap="round"))
+        return sh, el
+
+    arms = [arm(1), arm(-1)]
+    # neck
+    s.add(capsule((0, 40), 10.5, (0, 66), 11.5, BODY_FAR))
+    # torso
+    s.add(path(cubic_chain_d(TORSO_START, TORSO_SEGS, mirror=True), fill=BODY_NEAR))
+    # shorts
+    s.add(path(poly_d([(38.5, 204), (42, 240), (3, 240), (0, 228), (-3, 240), (-42, 240),
+                       (-38.5, 204)]), fill=NAVY_600, stroke=NAVY_600, stroke_width=3,
+               stroke_linejoin="round"))
+    s.add(rect(-39, 202, 78, 7, 3.5, fill=NAVY_500))
+    # head
+    s.add(ellipse(-18, 28, 4, 6.5, fill=BODY_FAR))
+    s.add(ellipse(18, 28, 4, 6.5, fill=BODY_FAR))
+    s.add(ellipse(0, 26, 18, 22, fill=BODY_NEAR))
+    if view == "front":
+        s.add(path("M-18 24 C-19 8 -10 3 0 3 C10 3 19 8 18 24 C14 14 8 11 0 12 "
+                   "C-8 11 -14 14 -18 24 Z", fill=BODY_FAR))
+    else:
+        s.add(path("M-18 26 C-19 8 -10 3 0 3 C10 3 19 8 18 26 C17 36 12 44 0 45 "
+                   "C-12 44 -17 36 -18 26 Z", fill=BODY_FAR))
+    # anatomy lines
+    def ln(d, w=1.5):
+        s.add(path(d, fill="none", stroke=LINE, stroke_width=w, stroke_linecap="round",
+                   stroke_linejoin="round"))
+
+    hl = svg_muscle_fill
+    if view == "front":
+        for m in (1, -1):
+            s.add(path(pec_d(m), fill=BODY_NEAR, stroke=LINE, stroke_width=1.5))
+        ln("M0 120 L0 196")
+        for y0, y1 in ((126, 145), (149, 167), (171, 190)):
+            for m in (1, -1):
+                s.add(rect(min(3 * m, 16 * m), y0, 13, y1 - y0, 5, fill="none", stroke=LINE,
+                           stroke_width=1.4))
+        ln("M-30 150 C-28 165 -26 178 -24 190")
+        ln("M30 150 C28 165 26 178 24 190")
+        # highlights
+        for m in (1, -1):
+            if "chest" in muscles:
+                s.add(path(pec_d(m), fill=MUSCLE, stroke=CORAL_600, stroke_width=1.5))
+            if "upper_chest" in muscles:
+                g = hl(s, 0, 80, 0, 120, [(0, MUSCLE, 1), (0.45, MUSCLE, 1), (1, MUSCLE, 0.1)])
+                s.add(path(pec_d(m), fill=g, stroke=CORAL_600, stroke_width=1.5))
+            if "inner_chest" in muscles:
+                g = hl(s, 3 * m, 0, 46 * m, 0, [(0, MUSCLE, 1), (0.5, MUSCLE, 1), (1, MUSCLE, 0.1)])
+                s.add(path(pec_d(m), fill=g, stroke=CORAL_600, stroke_width=1.5))
+    else:
+        ln("M0 48 L0 200")
+        ln("M-13 60 C-8 80 -4 110 0 132 C4 110 8 80 13 60")
+        for m in (1, -1):
+            ln("M%s 86 C%s 96 %s 110 %s 120 C%s 112 %s 100 %s 92" % (
+                fmt(12 * m), fmt(12 * m), fmt(16 * m), fmt(26 * m), fmt(34 * m), fmt(36 * m),
+                fmt(36 * m)))
+            ln("M%s 116 C%s 140 %s 160 %s 178" % (fmt(43 * m), fmt(36 * m), fmt(22 * m),
+                                                  fmt(8 * m)))
+    # deltoids (drawn over the arm roots)
+    for (sh, el), m in zip(arms, (1, -1)):
+        if view == "back":
+            # triceps: back of the upper arm
+            sw = "triceps" in muscles
+            col = MUSCLE if sw else BODY_NEAR
+            s.add(capsule((53 * m, 102), 9.0, (60.5 * m, 139), 6.8, col,
+                          stroke=CORAL_600 if sw else LINE, stroke_width=1.5))
+        s.add(ellipse(49 * m, 87, 12, 19.5, -24 * m, fill=BODY_NEAR, stroke=LINE,
+                      stroke_width=1.5))
+        if "delts" in muscles or ("rear_delts" in muscles and view == "back"):
+            s.add(ellipse(49 * m, 87, 12, 19.5, -24 * m, fill=MUSCLE, stroke=CORAL_600,
+                          stroke_width=1.5))
+    svg.n = s.n
+    svg.defs.extend(s.defs)
+    svg.add('<g transform="translate(%s %s) scale(%s)">\n%s\n</g>' % (
+        fmt(cx), fmt(top), fmt(k), "\n".join(s.items)))
+
+
+def svg_muscle_fill(s, x1, y1, x2, y2, stops):
+    return s.lin(x1, y1, x2, y2, stops)
+
+
+def legend(svg, names, cy):
+    size = FONT.size_for_cap(10.5)
+    cap = FONT.cap * size / FONT.upm
+    chips = []
+    for n in names:
+        w = FONT.ink_width(n, size)
+        chips.append((n, w + 34))
+    gap = 8
+    total = sum(c[1] for c in chips) + gap * (len(chips) - 1)
+    x = 200 - total / 2
+    h = 26
+    for n, w in chips:
+        svg.add(rect(x, cy - h / 2, w, h, h / 2, fill=WHITE, stroke=GREY_300, stroke_width=1.2))
+        svg.add(circle(x + 14, cy, 5, fill=MUSCLE))
+        svg.add(text_path(n, size, x + 24 + (w - 34) / 2, cy, NAVY_700))
+        x += w + gap
+
+
+def make_muscles(muscles_front, muscles_back, names):
+    svg = Svg(400, 300)
+    scene_card(svg, floor=False)
+    k = 0.93
+    for cx, view, ms in ((112, "front", muscles_front), (288, "back", muscles_back)):
+        chart_figure(svg, cx, 8, k, view, ms)
+        cap = "FRONT" if view == "front" else "BACK"
+        svg.add(text_path(cap, FONT.size_for_cap(8), cx, 241, GREY_500))
+    legend(svg, names, 271)
     return svg
 
 
@@ -1198,21 +1339,17 @@ def build():
     # tutorials
     put("1_startingposition", make_tutorial("1_start"))
     put("1_musclecontraction", make_tutorial("1_down"))
-    put("1_muscleinvolved", make_tutorial(
-        "1_start", anatomy=True, highlights=(hl_chest("full"), hl_triceps, hl_front_delt),
-        labels=(("Chest", 250, 56, "chest"), ("Front shoulders", 330, 34, "delt"),
-                ("Triceps", 170, 90, "triceps"))))
+    put("1_muscleinvolved", make_muscles({"chest", "delts"}, {"triceps"},
+                                         ["Chest", "Front shoulders", "Triceps"]))
     put("2_startingposition", make_tutorial("2_start", bench_on=True))
     put("2_musclecontraction", make_tutorial("2_down", bench_on=True))
-    put("2_muscleinvolved", make_tutorial(
-        "2_start", anatomy=True, bench_on=True, highlights=(hl_chest("upper"), hl_front_delt),
-        labels=(("Upper chest", 230, 60, "chest"), ("Shoulders", 330, 34, "delt"))))
+    put("2_muscleinvolved", make_muscles({"upper_chest", "delts"}, {"rear_delts"},
+                                         ["Upper chest", "Shoulders"]))
     put("3_startingposition", make_tutorial("3_start", inset=True))
     put("3_musclecontraction", make_tutorial("3_half", inset=True))
     put("3_musclecontraction2", make_tutorial("3_down", inset=True))
-    put("3_muscleinvolved", make_tutorial(
-        "3_start", anatomy=True, highlights=(hl_chest("inner"), hl_triceps),
-        labels=(("Inner chest", 300, 40, "chest"), ("Triceps", 170, 70, "triceps"))))
+    put("3_muscleinvolved", make_muscles({"inner_chest"}, {"triceps"},
+                                         ["Inner chest", "Triceps"]))
     return files
 
 

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     mock("mock_overview.png",
          {{"progress_bar_1", 320, 300}, {"progress_bar_2", 320, 450}, {"progress_bar_3", 320, 600},
           {"1_100", 380, 680}, {"start_today", 320, 750}, {"main_menu", 320, 850}},
-         {{"pct_0", 320, 443}, {"pct_0", 320, 293}, {"pct_33", 320, 443}, {"pct_66", 320, 593},
+         {{"pct_0", 320, 300}, {"pct_33", 320, 450}, {"pct_66", 320, 600},
           {"reps", 320, 680}});
     mock("mock_set.png",
          {{"2_200", 320, 580}, {"tutorial", 320, 750}, {"done", 320, 850}},
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         SDL_FreeSurface(strip);
     }
 
-    // 2x renders (high-density backend path) for close inspection
+    // 2x renders (high-density backend path) for a closer look
     for (int a = 4; a < argc; ++a) {
         const fs::path p = in_dir / (std::string(argv[a]) + ".svg");
         auto it = by_name.find(argv[a]);

@@ -73,7 +73,7 @@ TEST(StartScreen, EachZoneActsStrictlyInsideItsBoundsAndEveryPressClicksOnce) {
     const auto r = p.run("frames 14\npress " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
     std::vector<std::string> frame15;
     for (const std::string& l : r.lines())
-      if (l.starts_with("15 ") && !l.starts_with("15 prompt")) frame15.push_back(l);
+      if (l.starts_with("15 ") && !l.starts_with("15 prompt") && !l.starts_with("15 ad ")) frame15.push_back(l);
     std::vector<std::string> expected{"15 click"};
     if (c.event && std::string_view(c.event).starts_with("scene"))
       expected.push_back(std::string("15 ") + c.event);  // the switch follows the frame

@@ -1,0 +1,26 @@
+// Counts down the seconds before the interstitial, over the record page;
+// then shows it and ends. Presses pass through to the page beneath.
+#pragma once
+
+#include "shell/controller.h"
+
+namespace corevia {
+
+class sponsor_countdown final : public controller {
+ public:
+  static constexpr std::string_view kKind = "sponsor_countdown";
+  using controller::controller;
+  std::string_view kind() const override { return kKind; }
+
+  void created() override;
+  void timer_ran_out(int t) override;
+  void drawn() override;
+
+  static constexpr int kSeconds = 2;
+  static constexpr int kTickFrames = 30;
+
+ private:
+  int timer = 0;  // whole seconds left
+};
+
+}  // namespace corevia

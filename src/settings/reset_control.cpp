@@ -1,0 +1,59 @@
+#include "settings/reset_control.h"
+
+#include <array>
+
+#include "shell/app.h"
+#include "shell/press_zone.h"
+
+namespace corevia {
+
+namespace {
+
+struct zone_action {
+  press_zone zone;
+  void (reset_control::*act)();
+};
+
+}  // namespace
+
+void reset_control::created() {
+  lock_.close();
+  arm(0, kLockFrames);
+}
+
+void reset_control::timer_ran_out(int timer) {
+  if (timer == 0) lock_.open();
+}
+
+void reset_control::pressed(double x, double y) {
+  static constexpr std::array<zone_action, 2> kZones{{
+      {{between(700, 800), any()}, &reset_control::reset_everything},
+      {{between(800, 900), any()}, &reset_control::main_menu},
+  }};
+  if (lock_)
+    for (const zone_action& z : kZones)
+      if (z.zone.contains(x, y)) (this->*z.act)();
+  app_.click();
+}
+
+void reset_control::reset_everything() {
+  app_.store().remove();
+  app_.state().nextworkout = app_.os().clock.now();
+  app_.restart();
+}
+
+void reset_control::main_menu() { app_.restart(); }
+
+void reset_control::drawn() {
+  pen& p = app_.draw();
+  p.ink(kBlack);
+  p.align(text_align::center);
+  p.font(font_slot::title);
+  p.text(320, 230, "Tavoro " + app_.state().title);
+  p.image("main_menu", 0, 320, 850);
+  p.image("reset_everthing", 0, 320, 750);
+  p.font(font_slot::heading);
+  p.text(320, 380, "Are You Sure \r\nYou Want To Reset Everything?");
+}
+
+}  // namespace corevia

@@ -1,0 +1,26 @@
+// The settings screen: sets the difficulty and the level of the progress
+// code by hand, or leads to resetting everything.
+#pragma once
+
+#include "shell/controller.h"
+
+namespace corevia {
+
+class setting_control final : public controller {
+ public:
+  static constexpr std::string_view kKind = "setting_control";
+  using controller::controller;
+  std::string_view kind() const override { return kKind; }
+
+  void created() override;
+  void pressed(double x, double y) override;
+  void drawn() override;
+
+  // Which digit of the code a button sets.
+  enum class digit { difficulty, level };
+
+ private:
+  void set_digit(digit which, int value);
+};
+
+}  // namespace corevia

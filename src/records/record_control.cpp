@@ -18,7 +18,7 @@ void record_control::created() {
 }
 
 void record_control::pressed(double x, double y) {
-  static constexpr std::array<page_zone<record_control>, 3> kZones{{
+  static constexpr std::array<zone_action<record_control>, 3> kZones{{
       {kMainMenuBand, &record_control::main_menu},
       {kShareBand, &record_control::share},
       {{between(600, 699), any()}, &record_control::next_page},

@@ -7,7 +7,7 @@
 namespace corevia {
 
 void record_control2::pressed(double x, double y) {
-  static constexpr std::array<page_zone<record_control2>, 4> kZones{{
+  static constexpr std::array<zone_action<record_control2>, 4> kZones{{
       {kMainMenuBand, &record_control2::main_menu},
       {kShareBand, &record_control2::share},
       {kNextBand, &record_control2::next_page},

@@ -7,7 +7,7 @@
 namespace corevia {
 
 void record_control3::pressed(double x, double y) {
-  static constexpr std::array<page_zone<record_control3>, 4> kZones{{
+  static constexpr std::array<zone_action<record_control3>, 4> kZones{{
       {kMainMenuBand, &record_control3::main_menu},
       {kShareBand, &record_control3::share},
       {kNextBand, &record_control3::next_page},

@@ -7,7 +7,7 @@ namespace corevia {
 
 void record_control4::pressed(double x, double y) {
   // Previous is shorter here than on pages 2 and 3.
-  static constexpr std::array<page_zone<record_control4>, 3> kZones{{
+  static constexpr std::array<zone_action<record_control4>, 3> kZones{{
       {kMainMenuBand, &record_control4::main_menu},
       {kShareBand, &record_control4::share},
       {{between(645, 675), below(370)}, &record_control4::previous_page},

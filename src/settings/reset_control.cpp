@@ -7,15 +7,6 @@
 
 namespace corevia {
 
-namespace {
-
-struct zone_action {
-  press_zone zone;
-  void (reset_control::*act)();
-};
-
-}  // namespace
-
 void reset_control::created() {
   lock_.close();
   arm(0, kLockFrames);
@@ -26,13 +17,12 @@ void reset_control::timer_ran_out(int timer) {
 }
 
 void reset_control::pressed(double x, double y) {
-  static constexpr std::array<zone_action, 2> kZones{{
+  static constexpr std::array<zone_action<reset_control>, 2> kZones{{
       {{between(700, 800), any()}, &reset_control::reset_everything},
       {{between(800, 900), any()}, &reset_control::main_menu},
   }};
   if (lock_)
-    for (const zone_action& z : kZones)
-      if (z.zone.contains(x, y)) (this->*z.act)();
+    act_on_zones(*this, kZones, x, y);
   app_.click();
 }
 

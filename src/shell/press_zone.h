@@ -3,6 +3,8 @@
 // inclusive. An axis without bounds is unrestricted.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <limits>
 
 namespace corevia {
@@ -28,5 +30,20 @@ constexpr bounds from_including(double low, double high) { return {low, high, tr
 constexpr bounds below(double high) { return {-std::numeric_limits<double>::infinity(), high, false}; }
 constexpr bounds above(double low) { return {low, std::numeric_limits<double>::infinity(), false}; }
 constexpr bounds any() { return {}; }
+
+// A screen's zones with what each does. Every zone that contains the
+// press acts, in table order: the zones are not alternatives.
+template <typename Screen>
+struct zone_action {
+  press_zone zone;
+  void (Screen::*act)();
+};
+
+template <typename Screen, std::size_t N>
+void act_on_zones(Screen& screen, const std::array<zone_action<Screen>, N>& zones, double x,
+                  double y) {
+  for (const zone_action<Screen>& z : zones)
+    if (z.zone.contains(x, y)) (screen.*z.act)();
+}
 
 }  // namespace corevia

@@ -8,15 +8,6 @@
 
 namespace corevia {
 
-namespace {
-
-struct zone_action {
-  press_zone zone;
-  void (start_control::*act)();
-};
-
-}  // namespace
-
 void start_control::created() {
   lock_.close();
   arm(0, kLockFrames);
@@ -33,7 +24,7 @@ void start_control::timer_ran_out(int timer) {
 }
 
 void start_control::pressed(double x, double y) {
-  static constexpr std::array<zone_action, 8> kZones{{
+  static constexpr std::array<zone_action<start_control>, 8> kZones{{
       {{between(520, 580), any()}, &start_control::open_training},
       {{between(580, 640), any()}, &start_control::open_promo_app_1},
       {{between(640, 700), any()}, &start_control::open_promo_app_2},
@@ -44,8 +35,7 @@ void start_control::pressed(double x, double y) {
       {{between(820, 900), between(235, 405)}, &start_control::open_setting},
   }};
   if (lock_)
-    for (const zone_action& z : kZones)
-      if (z.zone.contains(x, y)) (this->*z.act)();
+    act_on_zones(*this, kZones, x, y);
   app_.click();
 }
 

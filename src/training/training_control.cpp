@@ -11,15 +11,6 @@
 
 namespace corevia {
 
-namespace {
-
-struct zone_action {
-  press_zone zone;
-  void (training_control::*act)();
-};
-
-}  // namespace
-
 int placement_for(double n) {
   if (n > 20) return 113;
   if (n > 10) return 112;
@@ -67,12 +58,11 @@ void training_control::dialog_answered(const prompt_answer& answer) {
 }
 
 void training_control::pressed(double x, double y) {
-  static constexpr std::array<zone_action, 2> kZones{{
+  static constexpr std::array<zone_action<training_control>, 2> kZones{{
       {{between(700, 800), any()}, &training_control::start_today},
       {{between(800, 900), any()}, &training_control::main_menu},
   }};
-  for (const zone_action& z : kZones)
-    if (z.zone.contains(x, y)) (this->*z.act)();
+  act_on_zones(*this, kZones, x, y);
   app_.click();
 }
 

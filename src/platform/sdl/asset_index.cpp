@@ -157,9 +157,10 @@ std::optional<canvas_size> svg_nominal_size(std::string_view svg_text) {
   if (end == std::string_view::npos) return std::nullopt;
   const std::string_view tag = svg_text.substr(start, end - start);
   const auto w = attribute(tag, "width"), h = attribute(tag, "height");
-  std::optional<double> wv = w ? length(*w) : std::nullopt;
-  std::optional<double> hv = h ? length(*h) : std::nullopt;
-  if (wv && hv) return canvas_size{*wv, *hv};
+  // 0 where a side is not declared in a readable way.
+  const double wv = w ? length(*w).value_or(0) : 0;
+  const double hv = h ? length(*h).value_or(0) : 0;
+  if (wv > 0 && hv > 0) return canvas_size{wv, hv};
   if (const auto box = attribute(tag, "viewBox")) {
     std::string numbers(*box);
     std::replace(numbers.begin(), numbers.end(), ',', ' ');
@@ -173,8 +174,8 @@ std::optional<canvas_size> svg_nominal_size(std::string_view svg_text) {
     }
     if (!(v[2] > 0 && v[3] > 0)) return std::nullopt;
     // One declared side keeps the box's proportions.
-    if (wv) return canvas_size{*wv, *wv * v[3] / v[2]};
-    if (hv) return canvas_size{*hv * v[2] / v[3], *hv};
+    if (wv > 0) return canvas_size{wv, wv * v[3] / v[2]};
+    if (hv > 0) return canvas_size{hv * v[2] / v[3], hv};
     return canvas_size{v[2], v[3]};
   }
   return std::nullopt;

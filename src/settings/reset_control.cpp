@@ -21,8 +21,7 @@ void reset_control::pressed(double x, double y) {
       {{between(700, 800), any()}, &reset_control::reset_everything},
       {{between(800, 900), any()}, &reset_control::main_menu},
   }};
-  if (lock_)
-    act_on_zones(*this, kZones, x, y);
+  if (lock_) act_on_zones(*this, kZones, x, y);
   app_.click();
 }
 

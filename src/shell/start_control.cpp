@@ -34,8 +34,7 @@ void start_control::pressed(double x, double y) {
       {{between(820, 900), below(230)}, &start_control::open_moreapps},
       {{between(820, 900), between(235, 405)}, &start_control::open_setting},
   }};
-  if (lock_)
-    act_on_zones(*this, kZones, x, y);
+  if (lock_) act_on_zones(*this, kZones, x, y);
   app_.click();
 }
 

@@ -1,0 +1,292 @@
+#include "platform/sdl/runtime.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/file_system.h"
+#include "platform/sdl/ad_layer.h"
+#include "platform/sdl/desktop_services.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/prompt_dialog.h"
+#include "shell/app.h"
+
+namespace corevia::sdl {
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+// After a stall, at most this many frames run back to back before the
+// schedule restarts from the present.
+constexpr int kMaxBurst = 5;
+
+// Keeps the newest frame; notes whether it differs from the one before.
+class frame_sink final : public screen {
+ public:
+  void present(const display_list& frame) override {
+    if (frame == latest_) return;
+    latest_ = frame;
+    changed_ = true;
+  }
+  const display_list& latest() const { return latest_; }
+  bool take_changed() { return std::exchange(changed_, false); }
+
+ private:
+  display_list latest_;
+  bool changed_ = true;
+};
+
+class quiet_observer final : public lifecycle_observer {};
+
+}  // namespace
+
+std::filesystem::path default_data_folder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "corevia";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "corevia";
+  return std::filesystem::current_path() / "corevia-data";
+}
+
+struct runtime::impl {
+  explicit impl(const runtime_options& o)
+      : options(o),
+        notify(files, o.data_folder, icon_file(o.asset_folder)),
+        feed(system, o.social_app_id) {}
+  ~impl() {
+    paint.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    audio.reset();
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  static std::filesystem::path icon_file(const std::filesystem::path& assets) {
+    const asset_index index = asset_index::scan(assets / "images");
+    const std::filesystem::path* icon = index.file("icon", 0);
+    return icon ? *icon : std::filesystem::path{};
+  }
+
+  bool open_window();
+  void set_window_icon();
+  void handle(const SDL_Event& e);
+  void take_press(std::optional<press> p);
+  std::optional<press> mouse_press(int x, int y) const;
+  overlay current_overlay() const {
+    return {prompt.view(), ads.banner_shown(), ads.interstitial_shown()};
+  }
+  void render();
+
+  runtime_options options;
+  bool video = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<painter> paint;
+
+  system_clock_source clock;
+  system_random random;
+  frame_sink sink;
+  std::unique_ptr<click_sound> audio = std::make_unique<click_sound>();
+  prompt_dialog prompt;
+  desktop_system system;
+  posix_file_system files;
+  desktop_notifications notify;
+  browser_feed_dialog feed;
+  ad_layer ads;
+  quiet_observer observer;
+
+  overlay shown_overlay;
+  bool dirty = true;  // the window needs drawing whatever the frame
+  bool quit = false;
+  std::vector<press> presses;
+};
+
+bool runtime::impl::open_window() {
+  // SDL keeps the screen awake by default; the app asks for it itself.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no video: %s", SDL_GetError());
+    return false;
+  }
+  video = true;
+
+  // Portrait, 85% of the usable display height, the canvas's proportions.
+  int w = 480, h = 720;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    h = static_cast<int>(usable.h * 0.85);
+    w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
+    if (w > usable.w * 0.95) {
+      w = static_cast<int>(usable.w * 0.95);
+      h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
+    }
+  }
+  window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no window: %s", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window, 200, 300);
+  // No vsync: the frame clock paces, and a present never waits a refresh.
+  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no renderer: %s", SDL_GetError());
+    return false;
+  }
+  paint = std::make_unique<painter>(renderer, options.asset_folder);
+  if (!paint->fonts().ok())
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
+  set_window_icon();
+  SDL_StopTextInput();  // digits come as key presses; no input method
+  return true;
+}
+
+void runtime::impl::set_window_icon() {
+  const std::filesystem::path file = icon_file(options.asset_folder);
+  if (file.empty() || file.extension() != ".svg") return;
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return;
+  if (SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+  }
+  SDL_RWclose(rw);
+}
+
+std::optional<press> runtime::impl::mouse_press(int x, int y) const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  const window_point p = points_to_pixels(x, y, ww, wh, ow, oh);
+  return letterbox::fit(ow, oh).to_canvas(p.x, p.y);
+}
+
+void runtime::impl::take_press(std::optional<press> p) {
+  if (!p) return;  // in a bar
+  // Top first: the interstitial, then the dialog, then the app.
+  if (ads.take_press()) return;
+  if (prompt.showing()) {
+    if (prompt.press(p->x, p->y)) audio->click();
+    return;
+  }
+  presses.push_back(*p);
+}
+
+void runtime::impl::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit = true; break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: dirty = true; break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      if (paint) paint->forget_textures();
+      dirty = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET: dirty = true; break;
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches also arrive as mouse events; they are taken as touches.
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        take_press(mouse_press(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      // Touch pads report fingers too; only a touch screen presses.
+      if (SDL_GetTouchDeviceType(e.tfinger.touchId) == SDL_TOUCH_DEVICE_DIRECT) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        take_press(letterbox::fit(ow, oh).to_canvas(e.tfinger.x * ow, e.tfinger.y * oh));
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (prompt.showing() && !ads.interstitial_shown())
+        if (const std::optional<mapped_key> k = map_key(e.key.keysym.sym))
+          prompt.key(k->key, k->digit);
+      break;
+    default: break;
+  }
+}
+
+void runtime::impl::render() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer, &ow, &oh);
+  shown_overlay = current_overlay();
+  paint->paint(sink.latest(), shown_overlay, letterbox::fit(ow, oh));
+  SDL_RenderPresent(renderer);
+  dirty = false;
+}
+
+runtime::runtime(const runtime_options& options) : impl_(std::make_unique<impl>(options)) {
+  if (!impl_->open_window()) {
+    impl_->paint.reset();
+  }
+}
+
+runtime::~runtime() = default;
+
+bool runtime::ok() const { return impl_->paint != nullptr; }
+
+platform runtime::services() {
+  impl& i = *impl_;
+  return platform{i.clock, i.random, i.sink, *i.audio, i.prompt, i.system,
+                  i.notify, i.feed, i.ads, i.observer};
+}
+
+int runtime::run(app& a) {
+  impl& i = *impl_;
+  if (!ok()) return 1;
+  a.launch();
+  i.notify.show_due(i.clock.now());
+
+  frame_pacer pacer(SDL_GetPerformanceFrequency(), kFramesPerSecond, kMaxBurst);
+  pacer.start(SDL_GetPerformanceCounter());
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  long long frames = 0;
+  SDL_Event e;
+  while (!i.quit) {
+    // Sleep in the event wait until the next frame is due.
+    int due = 0;
+    for (;;) {
+      while (!i.quit && SDL_PollEvent(&e)) i.handle(e);
+      if (i.quit) break;
+      due = pacer.take_due(SDL_GetPerformanceCounter());
+      if (due > 0) break;
+      const std::uint64_t now = SDL_GetPerformanceCounter();
+      const std::uint64_t next = pacer.next_due();
+      const std::uint64_t left = next > now ? next - now : 0;
+      const auto ms = static_cast<int>((left * 1000 + frequency - 1) / frequency);
+      if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) i.handle(e);
+    }
+    if (i.quit) break;
+
+    for (int f = 0; f < due; ++f) {
+      std::vector<press> batch;
+      if (f == 0) batch.swap(i.presses);
+      a.run_frame(batch);
+      if (i.ads.load_wanted())
+        i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
+      if (++frames % kFramesPerSecond == 0) i.notify.show_due(i.clock.now());
+    }
+    const bool changed = i.sink.take_changed();
+    if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
+  }
+  return 0;
+}
+
+}  // namespace corevia::sdl

@@ -1,0 +1,53 @@
+// The SDL2 runtime: a resizable portrait window showing the whole canvas,
+// letterboxed and sharp on high-density screens, driving the app at a fixed
+// 30 frames per second.
+//
+// Supports: presses from the left mouse button and touch (presses in the
+// bars are dropped), the prompt dialog (keypad, and keyboard digits,
+// Backspace, Enter, Escape), the ad layer, reminders checked once a second,
+// skipping the drawing of frames equal to the one on screen, sleeping
+// between frames, quitting on window close. Does not: rotate, go
+// full-screen, or run more than one window.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace corevia {
+class app;
+}
+
+namespace corevia::sdl {
+
+struct runtime_options {
+  std::filesystem::path asset_folder;
+  // The private storage folder (reminders live here).
+  std::filesystem::path data_folder;
+  std::string social_app_id;
+};
+
+class runtime {
+ public:
+  explicit runtime(const runtime_options& options);
+  ~runtime();
+  runtime(const runtime&) = delete;
+  runtime& operator=(const runtime&) = delete;
+
+  // False when no window could be opened; the reason was logged.
+  bool ok() const;
+  platform services();
+  // Launches the app and runs frames until the window closes; the exit code.
+  int run(app& a);
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> impl_;
+};
+
+// $XDG_DATA_HOME/corevia, else ~/.local/share/corevia.
+std::filesystem::path default_data_folder();
+
+}  // namespace corevia::sdl

@@ -17,10 +17,7 @@ void record_page::timer_ran_out(int timer) {
 }
 
 void record_page::draw_heading(pen& p) const {
-  p.ink(kBlack);
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, "Record");
+  draw_screen_title(p, "Record");
   p.font(font_slot::body);
 }
 

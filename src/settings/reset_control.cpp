@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "settings/settings_frame.h"
 #include "shell/app.h"
 #include "shell/press_zone.h"
 
@@ -35,12 +36,7 @@ void reset_control::main_menu() { app_.restart(); }
 
 void reset_control::drawn() {
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, "Tavoro " + app_.state().title);
-  p.image("main_menu", 0, 320, 850);
-  p.image("reset_everthing", 0, 320, 750);
+  draw_settings_frame(p, app_.state());
   p.font(font_slot::heading);
   p.text(320, 380, "Are You Sure \r\nYou Want To Reset Everything?");
 }

@@ -5,6 +5,7 @@
 #include "core/progress_code.h"
 #include "core/save_keys.h"
 #include "settings/reset_control.h"
+#include "settings/settings_frame.h"
 #include "shell/app.h"
 #include "shell/press_zone.h"
 
@@ -100,12 +101,7 @@ void setting_control::set_digit(digit which, int value) {
 
 void setting_control::drawn() {
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, "Tavoro " + app_.state().title);
-  p.image("main_menu", 0, 320, 850);
-  p.image("reset_everthing", 0, 320, 750);
+  draw_settings_frame(p, app_.state());
   p.font(font_slot::heading);
   p.align(text_align::left);
   p.text(230, 330, "Adjust Difficulty");

@@ -31,4 +31,13 @@ class pen {
   display_list frame_;
 };
 
+// The heading most screens open with: the title font, centred, in black,
+// its top at y = 230.
+inline void draw_screen_title(pen& p, std::string_view text) {
+  p.ink(kBlack);
+  p.align(text_align::center);
+  p.font(font_slot::title);
+  p.text(320, 230, text);
+}
+
 }  // namespace corevia

@@ -77,10 +77,7 @@ void feedback_control::pressed(double x, double y) {
 
 void feedback_control::drawn() {
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, app_.state().title);
+  draw_screen_title(p, app_.state().title);
   p.font(font_slot::body);
   p.text(320, 350,
          "Just like a real personal trainer,\r\n"

@@ -33,10 +33,7 @@ void outcome_screen::pressed(double x, double y) {
 
 void outcome_screen::drawn() {
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, app_.state().title);
+  draw_screen_title(p, app_.state().title);
   p.font(font_slot::body);
   p.text(320, 350, message());
   p.image("continue", 0, 320, 850);

@@ -79,10 +79,7 @@ void training_control::main_menu() { app_.switch_scene(scene::start); }
 void training_control::drawn() {
   const global_state& s = app_.state();
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.font(font_slot::title);
-  p.align(text_align::center);
-  p.text(320, 230, s.title);
+  draw_screen_title(p, s.title);
   p.font(font_slot::heading);
   p.text(320, 350, "Progress of Level " + whole_text(s.level));
   if (const auto bar = bar_for(s.progress)) {

@@ -72,9 +72,7 @@ void tutorial_control::pressed(double x, double y) {
 
 void tutorial_control::drawn() {
   pen& p = app_.draw();
-  p.align(text_align::center);
-  p.font(font_slot::title);
-  p.text(320, 230, tutorial_.title);
+  draw_screen_title(p, tutorial_.title);
   p.font(font_slot::body);
   const tutorial_page& shown = tutorial_.pages[static_cast<std::size_t>(page - 1)];
   p.text(320, 330, shown.heading);

@@ -246,33 +246,45 @@ bool painter::image_loads(std::string_view name, int frame) {
   return image(name, frame, {}).texture != nullptr;
 }
 
-void painter::draw_image(std::string_view name, int frame, double x, double y,
-                         canvas_size expected) {
+painter::image_spot painter::place_image(std::string_view name, int frame, double x, double y,
+                                         canvas_size expected) {
   image_entry& e = image(name, frame, expected);
+  image_spot spot;
   if (!e.texture) {
-    draw_placeholder(x, y, e.nominal);
-    return;
+    spot.dest = box_.to_pixels(x - e.nominal.w / 2, y - e.nominal.h / 2, e.nominal.w, e.nominal.h);
+    return spot;
   }
+  spot.texture = e.texture.get();
   int tw = 0, th = 0;
-  SDL_QueryTexture(e.texture.get(), nullptr, nullptr, &tw, &th);
-  SDL_Rect dest;
+  SDL_QueryTexture(spot.texture, nullptr, nullptr, &tw, &th);
   if (std::abs(tw - e.nominal.w * box_.scale) <= 1.5 && std::abs(th - e.nominal.h * box_.scale) <= 1.5) {
     // Drawn at its own size: no resampling.
-    dest = {static_cast<int>(std::lround(box_.pixel_x(x) - tw / 2.0)),
-            static_cast<int>(std::lround(box_.pixel_y(y) - th / 2.0)), tw, th};
+    spot.dest = {static_cast<int>(std::lround(box_.pixel_x(x) - tw / 2.0)),
+                 static_cast<int>(std::lround(box_.pixel_y(y) - th / 2.0)), tw, th};
   } else {
-    const pixel_rect r =
-        box_.to_pixels(x - e.nominal.w / 2, y - e.nominal.h / 2, e.nominal.w, e.nominal.h);
-    dest = {r.x, r.y, r.w, r.h};
+    spot.dest = box_.to_pixels(x - e.nominal.w / 2, y - e.nominal.h / 2, e.nominal.w, e.nominal.h);
+    spot.scaled = spot.dest.w != tw || spot.dest.h != th;
   }
-  SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dest);
+  return spot;
 }
 
-void painter::draw_placeholder(double x, double y, canvas_size size) {
-  const pixel_rect r = box_.to_pixels(x - size.w / 2, y - size.h / 2, size.w, size.h);
+void painter::draw_image(std::string_view name, int frame, double x, double y,
+                         canvas_size expected) {
+  const image_spot spot = place_image(name, frame, x, y, expected);
+  if (!spot.texture) {
+    draw_placeholder(spot.dest);
+    return;
+  }
+  const SDL_Rect dest{spot.dest.x, spot.dest.y, spot.dest.w, spot.dest.h};
+  SDL_RenderCopy(renderer_, spot.texture, nullptr, &dest);
+}
+
+int painter::placeholder_thickness() const { return std::max(2, pixels(3)); }
+
+void painter::draw_placeholder(const pixel_rect& r) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, kPlaceholder.r, kPlaceholder.g, kPlaceholder.b, 255);
-  const int thick = std::max(2, pixels(3));
+  const int thick = placeholder_thickness();
   for (int i = 0; i < thick && 2 * i < std::min(r.w, r.h); ++i) {
     const SDL_Rect edge{r.x + i, r.y + i, r.w - 2 * i, r.h - 2 * i};
     SDL_RenderDrawRect(renderer_, &edge);
@@ -288,9 +300,8 @@ int painter::line_skip(face f, int pixel_size) {
   return font ? TTF_FontLineSkip(font) : pixel_size;
 }
 
-void painter::draw_line(face f, int pixel_size, colour ink, std::string_view line, double px,
-                        double py, bool centred) {
-  if (line.empty()) return;
+painter::text_entry* painter::line_entry(face f, int pixel_size, colour ink, std::string_view line) {
+  if (line.empty()) return nullptr;
   text_key key{f, pixel_size, packed(ink), std::string(line)};
   text_entry* e = text_cache_.find(key);
   if (!e) {
@@ -306,21 +317,42 @@ void painter::draw_line(face f, int pixel_size, colour ink, std::string_view lin
     }
     e = &text_cache_.insert(std::move(key), std::move(made));
   }
-  if (!e->texture) return;
-  const double left = centred ? px - e->w / 2.0 : px;
-  const SDL_Rect dest{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(py)), e->w,
-                      e->h};
+  return e->texture ? e : nullptr;
+}
+
+pixel_rect painter::line_dest(const text_entry& e, double px, double py, bool centred) {
+  const double left = centred ? px - e.w / 2.0 : px;
+  return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(py)), e.w, e.h};
+}
+
+void painter::draw_line(face f, int pixel_size, colour ink, std::string_view line, double px,
+                        double py, bool centred) {
+  const text_entry* e = line_entry(f, pixel_size, ink, line);
+  if (!e) return;
+  const pixel_rect d = line_dest(*e, px, py, centred);
+  const SDL_Rect dest{d.x, d.y, d.w, d.h};
   SDL_RenderCopy(renderer_, e->texture.get(), nullptr, &dest);
 }
 
-void painter::draw_text(const text_command& t) {
+template <typename Fn>
+void painter::each_line(const text_command& t, Fn fn) {
   const face f = slot_face(t.slot);
   const int px = pixels(font_size(t.slot));
   const int skip = line_skip(f, px);
   const std::vector<std::string_view> lines = split_lines(t.text);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    draw_line(f, px, t.ink, lines[i], box_.pixel_x(t.x),
-              box_.pixel_y(t.y) + static_cast<double>(i) * skip, t.align == text_align::center);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text_entry* e = line_entry(f, px, t.ink, lines[i]);
+    if (!e) continue;
+    fn(*e, line_dest(*e, box_.pixel_x(t.x), box_.pixel_y(t.y) + static_cast<double>(i) * skip,
+                     t.align == text_align::center));
+  }
+}
+
+void painter::draw_text(const text_command& t) {
+  each_line(t, [&](const text_entry& e, const pixel_rect& d) {
+    const SDL_Rect dest{d.x, d.y, d.w, d.h};
+    SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dest);
+  });
 }
 
 void painter::fill(const canvas_box& b, SDL_Color c) {
@@ -452,8 +484,44 @@ void painter::draw_interstitial() {
              {kCanvasWidth, kCanvasHeight});
 }
 
-void painter::paint(const display_list& frame, const overlay& over, const letterbox& box) {
-  box_ = box;
+std::vector<painter::placed> painter::wanted(const display_list& frame, const overlay& over) const {
+  std::vector<placed> items;
+  items.reserve(frame.commands().size() + 1);
+  for (const draw_command& cmd : frame.commands()) items.push_back({cmd, {}, {}, true});
+  if (over.banner) {
+    draw_command banner{draw_command::kind::image, {}, {ad_layer::kBannerImage, 0, ad_layer::kBannerX, ad_layer::kBannerY}};
+    items.push_back({std::move(banner), {ad_layer::kBannerWidth, ad_layer::kBannerHeight}, {}, true});
+  }
+  return items;
+}
+
+void painter::locate(placed& p) {
+  if (p.cmd.what == draw_command::kind::text) {
+    pixel_rect all{};
+    each_line(p.cmd.text, [&](const text_entry&, const pixel_rect& d) { all = unite(all, d); });
+    p.bounds = all;
+    p.clip_exact = true;
+    return;
+  }
+  const image_command& i = p.cmd.image;
+  const image_spot spot = place_image(i.name, i.frame, i.x, i.y, p.expected);
+  p.bounds = spot.dest;
+  p.clip_exact = spot.texture && !spot.scaled;
+  if (!spot.texture) {
+    // The diagonals reach half a stroke beyond the box.
+    const int t = placeholder_thickness();
+    p.bounds = {spot.dest.x - t, spot.dest.y - t, spot.dest.w + 2 * t, spot.dest.h + 2 * t};
+  }
+}
+
+void painter::draw_placed(const placed& p) {
+  if (p.cmd.what == draw_command::kind::text)
+    draw_text(p.cmd.text);
+  else
+    draw_image(p.cmd.image.name, p.cmd.image.frame, p.cmd.image.x, p.cmd.image.y, p.expected);
+}
+
+void painter::paint_all(std::vector<placed> items, const overlay& over) {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
   SDL_RenderClear(renderer_);
@@ -464,19 +532,107 @@ void painter::paint(const display_list& frame, const overlay& over, const letter
   SDL_RenderFillRect(renderer_, &canvas);
   SDL_RenderSetClipRect(renderer_, &canvas);
 
-  for (const draw_command& cmd : frame.commands()) {
-    if (cmd.what == draw_command::kind::text)
-      draw_text(cmd.text);
-    else
-      draw_image(cmd.image.name, cmd.image.frame, cmd.image.x, cmd.image.y, {});
-  }
-  if (over.banner)
-    draw_image(ad_layer::kBannerImage, 0, ad_layer::kBannerX, ad_layer::kBannerY,
-               {ad_layer::kBannerWidth, ad_layer::kBannerHeight});
+  for (const placed& p : items) draw_placed(p);
   if (over.dialog) draw_dialog(*over.dialog);
   if (over.interstitial) draw_interstitial();
 
   SDL_RenderSetClipRect(renderer_, nullptr);
+  picture_ = std::move(items);
+  picture_over_ = over;
+  picture_w_ = box_.width;
+  picture_h_ = box_.height;
+  have_picture_ = true;
+}
+
+void painter::paint(const display_list& frame, const overlay& over, const letterbox& box) {
+  box_ = box;
+  std::vector<placed> items = wanted(frame, over);
+  for (placed& p : items) locate(p);
+  paint_all(std::move(items), over);
+}
+
+std::vector<pixel_rect> painter::update(const display_list& frame, const overlay& over,
+                                        const letterbox& box) {
+  box_ = box;
+  const std::vector<pixel_rect> whole{{0, 0, box.width, box.height}};
+  std::vector<placed> next = wanted(frame, over);
+  const bool same_output = have_picture_ && picture_w_ == box.width && picture_h_ == box.height;
+
+  // The commands kept at both ends keep their bounds.
+  const std::size_t old_n = same_output ? picture_.size() : 0, new_n = next.size();
+  std::size_t head = 0, tail = 0;
+  while (head < old_n && head < new_n && next[head].same_as(picture_[head])) ++head;
+  while (tail < old_n - head && tail < new_n - head &&
+         next[new_n - 1 - tail].same_as(picture_[old_n - 1 - tail]))
+    ++tail;
+  const bool same_commands = same_output && head == old_n && head == new_n;
+  for (std::size_t i = 0; i < new_n; ++i) {
+    if (i < head) next[i] = picture_[i];
+    else if (i >= new_n - tail) next[i] = picture_[old_n - (new_n - i)];
+    else if (old_n == new_n && next[i].same_as(picture_[i])) next[i] = picture_[i];
+    else locate(next[i]);
+  }
+
+  // The dialog and the interstitial cover the whole canvas.
+  const auto covering = [](const overlay& o) { return o.dialog || o.interstitial; };
+  if (!same_output || covering(over) || covering(picture_over_)) {
+    if (same_output && same_commands && over == picture_over_) return {};
+    paint_all(std::move(next), over);
+    return whole;
+  }
+
+  damage changed;
+  if (old_n == new_n) {
+    for (std::size_t i = head; i < new_n - tail; ++i) {
+      if (next[i].same_as(picture_[i])) continue;
+      changed.add(picture_[i].bounds);
+      changed.add(next[i].bounds);
+    }
+  } else {
+    for (std::size_t i = head; i < old_n - tail; ++i) changed.add(picture_[i].bounds);
+    for (std::size_t i = head; i < new_n - tail; ++i) changed.add(next[i].bounds);
+  }
+  const pixel_rect canvas = box_.canvas();
+  changed.clip(canvas);
+  if (changed.empty()) {
+    picture_ = std::move(next);
+    picture_over_ = over;
+    return {};
+  }
+  // A command that a clip may change is drawn whole: its area joins the
+  // change, which may reach further such commands.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const placed& p : next) {
+      if (p.clip_exact) continue;
+      const pixel_rect on_canvas = intersect(p.bounds, canvas);
+      for (const pixel_rect& r : changed.rects())
+        if (overlaps(on_canvas, r) && !contains(r, on_canvas)) {
+          changed.add(on_canvas);
+          grown = true;
+          break;
+        }
+    }
+  }
+  // Past this, drawing it all is about as cheap and simpler.
+  if (changed.covered() * 10 > area(canvas) * 4) {
+    paint_all(std::move(next), over);
+    return whole;
+  }
+
+  for (const pixel_rect& r : changed.rects()) {
+    const SDL_Rect clip{r.x, r.y, r.w, r.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kCanvas.r, kCanvas.g, kCanvas.b, kCanvas.a);
+    SDL_RenderFillRect(renderer_, &clip);
+    for (const placed& p : next)
+      if (overlaps(p.bounds, r)) draw_placed(p);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  picture_ = std::move(next);
+  picture_over_ = over;
+  return changed.rects();
 }
 
 }  // namespace corevia::sdl

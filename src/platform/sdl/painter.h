@@ -7,8 +7,10 @@
 // size (never scaled up afterwards), rendered lines cached (LRU, 256);
 // SVG artwork rasterised at the output scale and cached until the scale
 // changes, PNG artwork scaled; a magenta placeholder for a missing or
-// broken image; letterbox bars. Does not: present the frame (the caller
-// does), animate, or draw outside the canvas area.
+// broken image; letterbox bars; bringing an output that still holds the
+// last picture up to date by drawing again only the areas that change.
+// Does not: present the frame (the caller does), animate, or draw outside
+// the canvas area.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -23,6 +25,7 @@
 
 #include "platform/display_list.h"
 #include "platform/sdl/asset_index.h"
+#include "platform/sdl/damage.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/lru_cache.h"
 #include "platform/sdl/number_entry.h"
@@ -80,7 +83,17 @@ class painter {
   painter(const painter&) = delete;
   painter& operator=(const painter&) = delete;
 
+  // Draws the whole output.
   void paint(const display_list& frame, const overlay& over, const letterbox& box);
+  // For an output that still holds the picture this painter drew last:
+  // clears and draws again only where the new one differs, or everything
+  // when that is simpler (a new output size, the dialog or interstitial,
+  // a change over 40% of the canvas). The output rectangles drawn; none
+  // when nothing changed.
+  std::vector<pixel_rect> update(const display_list& frame, const overlay& over,
+                                 const letterbox& box);
+  // The output no longer holds the last picture; the next update paints all.
+  void forget_picture() { have_picture_ = false; }
 
   // Whether a frame of an image resolves to real pixels (not the
   // placeholder), loading it at the current scale.
@@ -101,16 +114,46 @@ class painter {
     int w = 0, h = 0;
   };
   using text_key = std::tuple<face, int, std::uint32_t, std::string>;
+  // A command of the picture, with the output pixels it may touch.
+  struct placed {
+    draw_command cmd;
+    canvas_size expected;  // the runtime's own images (banner) know their size
+    pixel_rect bounds;
+    // Draws the same pixels whatever the clip. Scaled copies and the
+    // placeholder's lines may not on the software renderer, so a partial
+    // redraw takes them in whole.
+    bool clip_exact = true;
+    bool same_as(const placed& o) const {
+      return cmd == o.cmd && expected.w == o.expected.w && expected.h == o.expected.h;
+    }
+  };
+  struct image_spot {
+    SDL_Texture* texture = nullptr;  // null: the placeholder
+    pixel_rect dest;
+    bool scaled = false;
+  };
 
   image_entry& image(std::string_view name, int frame, canvas_size expected);
   image_entry load_image(const std::filesystem::path& file) const;
+  image_spot place_image(std::string_view name, int frame, double x, double y, canvas_size expected);
   void draw_image(std::string_view name, int frame, double x, double y, canvas_size expected);
-  void draw_placeholder(double x, double y, canvas_size size);
-  // Draws one line with its top-left (or top-centre) at output pixel (px, py).
+  void draw_placeholder(const pixel_rect& r);
+  int placeholder_thickness() const;
+  // The rendered line, cached; null when there is nothing to draw.
+  text_entry* line_entry(face f, int pixel_size, colour ink, std::string_view line);
+  // Where a line with its top-left (or top-centre) at output pixel (px, py) lands.
+  static pixel_rect line_dest(const text_entry& e, double px, double py, bool centred);
   void draw_line(face f, int pixel_size, colour ink, std::string_view line, double px, double py,
                  bool centred);
   int line_skip(face f, int pixel_size);
+  // Calls fn(entry, dest) for each drawn line of a text command.
+  template <typename Fn>
+  void each_line(const text_command& t, Fn fn);
   void draw_text(const text_command& t);
+  std::vector<placed> wanted(const display_list& frame, const overlay& over) const;
+  void locate(placed& p);
+  void draw_placed(const placed& p);
+  void paint_all(std::vector<placed> items, const overlay& over);
   void fill(const canvas_box& b, SDL_Color c);
   void fill_rounded(const canvas_box& b, double radius, SDL_Color c);
   void draw_dialog(const dialog_view& d);
@@ -126,6 +169,12 @@ class painter {
   std::map<std::pair<std::string, int>, image_entry, std::less<>> images_;
   lru_cache<text_key, text_entry> text_cache_{256};
   lru_cache<std::tuple<int, int, int, std::uint32_t>, texture_ptr> shapes_{64};
+
+  // The picture last drawn, for update().
+  bool have_picture_ = false;
+  std::vector<placed> picture_;
+  overlay picture_over_;
+  int picture_w_ = 0, picture_h_ = 0;
 };
 
 }  // namespace corevia::sdl

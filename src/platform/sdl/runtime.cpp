@@ -2,15 +2,18 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "core/date_time.h"
 #include "core/file_system.h"
 #include "platform/sdl/ad_layer.h"
 #include "platform/sdl/desktop_services.h"
+#include "platform/sdl/frame_output.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
@@ -45,6 +48,22 @@ class frame_sink final : public screen {
 
 class quiet_observer final : public lifecycle_observer {};
 
+// Whether the renderer is OpenGL rasterised on the CPU (Mesa's llvmpipe,
+// softpipe, swrast: virtual displays, machines without a GPU driver).
+bool gl_on_the_cpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+  if (!std::string_view(info.name).starts_with("opengl") || !SDL_GL_GetCurrentContext()) return false;
+  using get_string = const GLubyte*(APIENTRY*)(GLenum);
+  const auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = get ? get(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR "})
+    if (gl.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::filesystem::path default_data_folder() {
@@ -61,6 +80,7 @@ struct runtime::impl {
         notify(files, o.data_folder, icon_file(o.asset_folder)),
         feed(system, o.social_app_id) {}
   ~impl() {
+    out.reset();
     paint.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -90,6 +110,7 @@ struct runtime::impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<painter> paint;
+  std::unique_ptr<frame_output> out;
 
   system_clock_source clock;
   system_random random;
@@ -138,12 +159,23 @@ bool runtime::impl::open_window() {
   SDL_SetWindowMinimumSize(window, 200, 300);
   // No vsync: the frame clock paces, and a present never waits a refresh.
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  // A GL on the CPU shades the whole window at every present, where SDL's
+  // software renderer redraws and sends only what changed; a renderer the
+  // user asked for stays.
+  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_on_the_cpu(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    // The window surface straight to the display, not through GL again.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no renderer: %s", SDL_GetError());
     return false;
   }
   paint = std::make_unique<painter>(renderer, options.asset_folder);
+  out = std::make_unique<frame_output>(renderer, window, *paint, frame_output::best_for(renderer));
   if (!paint->fonts().ok())
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
   set_window_icon();
@@ -197,7 +229,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      if (paint) paint->forget_textures();
+      if (out) out->lose_textures();
       dirty = true;
       break;
     case SDL_RENDER_TARGETS_RESET: dirty = true; break;
@@ -224,16 +256,15 @@ void runtime::impl::handle(const SDL_Event& e) {
 }
 
 void runtime::impl::render() {
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(renderer, &ow, &oh);
   shown_overlay = current_overlay();
-  paint->paint(sink.latest(), shown_overlay, letterbox::fit(ow, oh));
-  SDL_RenderPresent(renderer);
+  if (dirty) out->lose_picture();
+  out->show(sink.latest(), shown_overlay);
   dirty = false;
 }
 
 runtime::runtime(const runtime_options& options) : impl_(std::make_unique<impl>(options)) {
   if (!impl_->open_window()) {
+    impl_->out.reset();
     impl_->paint.reset();
   }
 }

@@ -5,9 +5,11 @@
 // Supports: presses from the left mouse button and touch (presses in the
 // bars are dropped), the prompt dialog (keypad, and keyboard digits,
 // Backspace, Enter, Escape), the ad layer, reminders checked once a second,
-// skipping the drawing of frames equal to the one on screen, sleeping
-// between frames, quitting on window close. Does not: rotate, go
-// full-screen, or run more than one window.
+// skipping the drawing of frames equal to the one on screen and drawing
+// only the changed parts of the others, SDL's software renderer in place
+// of a GL that runs on the CPU, sleeping between frames, quitting on
+// window close. Does not: rotate, go full-screen, or run more than one
+// window.
 #pragma once
 
 #include <filesystem>

@@ -55,11 +55,27 @@ struct draw_command {
 class display_list {
  public:
   void clear() { commands_.clear(); }
+  // Commands are built in place, with no temporaries: frames come 30 a second.
   void add_text(text_command t) {
-    commands_.push_back({draw_command::kind::text, std::move(t), {}});
+    draw_command& c = commands_.emplace_back();
+    c.what = draw_command::kind::text;
+    c.text = std::move(t);
+  }
+  void add_text(font_slot slot, text_align align, colour ink, double x, double y,
+                std::string_view text) {
+    draw_command& c = commands_.emplace_back();
+    c.what = draw_command::kind::text;
+    c.text.slot = slot;
+    c.text.align = align;
+    c.text.ink = ink;
+    c.text.x = x;
+    c.text.y = y;
+    c.text.text.assign(text);
   }
   void add_image(image_command i) {
-    commands_.push_back({draw_command::kind::image, {}, i});
+    draw_command& c = commands_.emplace_back();
+    c.what = draw_command::kind::image;
+    c.image = i;
   }
   const std::vector<draw_command>& commands() const { return commands_; }
   friend bool operator==(const display_list&, const display_list&) = default;

@@ -15,7 +15,7 @@ class pen {
   void ink(colour c) { ink_ = c; }
 
   void text(double x, double y, std::string_view text) {
-    frame_.add_text({slot_, align_, ink_, x, y, std::string(text)});
+    frame_.add_text(slot_, align_, ink_, x, y, text);
   }
   void image(std::string_view name, int frame, double x, double y) {
     frame_.add_image({name, frame, x, y});

@@ -1,0 +1,11 @@
+// The page corevia-probe shares with the hook in the measured process.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct hook_page {
+  std::atomic<std::uint64_t> presents{0};
+  std::uint64_t first_present_ns = 0;  // CLOCK_MONOTONIC
+  std::uint64_t exit_vmhwm_kb = 0;     // peak RSS, read as the process ended
+};

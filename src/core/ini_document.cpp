@@ -151,8 +151,11 @@ void ini_document::set(std::string_view section, std::string_view key, std::stri
   auto s = sections_.find(std::string(section));
   if (s == sections_.end()) {
     // A new section starts on a line of its own.
-    std::vector<line>& tail = blocks_.empty() ? preamble_ : blocks_.back().body;
-    if (!tail.empty() && tail.back().eol.empty()) tail.back().eol = eol_;
+    // The last line may be a header with an empty body.
+    line* last = blocks_.empty() ? (preamble_.empty() ? nullptr : &preamble_.back())
+                 : blocks_.back().body.empty() ? &blocks_.back().header
+                                               : &blocks_.back().body.back();
+    if (last && last->eol.empty()) last->eol = eol_;
     s = sections_.emplace(std::string(section), std::vector<std::size_t>{}).first;
     s->second.push_back(blocks_.size());
     blocks_.push_back(block{line{"[" + std::string(section) + "]", eol_}, {}, {}, std::string::npos});

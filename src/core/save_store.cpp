@@ -21,13 +21,22 @@ save_store::access save_store::open() {
 void save_store::refresh() {
   const std::optional<file_identity> now = files_.identify(file_);
   if (loaded_ && now == identity_) return;
-  std::optional<std::string> bytes = now ? files_.read(file_) : std::nullopt;
+  // Read even when the stat failed: that is not proof there is no file.
+  std::optional<std::string> bytes = files_.read(file_);
+  if (!bytes && now) {
+    // There but unreadable (an I/O error, no file handles left): nothing
+    // is known, so commit() must not replace the file. Retried next access.
+    loaded_ = false;
+    return;
+  }
   doc_ = bytes ? ini_document::parse(*bytes) : ini_document{};
   identity_ = now;
   loaded_ = true;
+  ++generation_;
 }
 
 bool save_store::commit() {
+  if (!loaded_) return false;  // the file could not be read: keep it
   const std::string bytes = doc_.serialize();
   int handle = files_.open_new(temp_);
   if (handle < 0 && files_.make_folder(folder_)) handle = files_.open_new(temp_);
@@ -46,9 +55,12 @@ bool save_store::commit() {
 void save_store::remove() {
   files_.remove(file_);
   files_.remove(temp_);
+  // Without this a power cut soon after a reset could bring the old file back.
+  files_.sync_folder(folder_);
   doc_ = ini_document{};
   identity_ = files_.identify(file_);
   loaded_ = true;
+  ++generation_;
 }
 
 double save_store::access::read_real(std::string_view section, std::string_view key,
@@ -66,12 +78,14 @@ std::string save_store::access::read_string(std::string_view section, std::strin
 
 void save_store::access::write_real(std::string_view section, std::string_view key, double value) {
   store_->doc_.set(section, key, real_text(value));
+  ++store_->generation_;
   dirty_ = true;
 }
 
 void save_store::access::write_string(std::string_view section, std::string_view key,
                                       std::string_view value) {
   store_->doc_.set(section, key, value);
+  ++store_->generation_;
   dirty_ = true;
 }
 

@@ -51,6 +51,9 @@ class save_store {
   void remove();
 
   const std::filesystem::path& path() const { return file_; }
+  // Changes whenever a read may give something new (a reload, a write, a
+  // delete), so a reader may keep what it read while it stays the same.
+  unsigned long long generation() const { return generation_; }
   // Whether the last write reached the disk (for diagnostics and tests).
   bool last_write_ok() const { return last_write_ok_; }
 
@@ -64,6 +67,7 @@ class save_store {
   std::optional<file_identity> identity_;
   bool loaded_ = false;
   bool last_write_ok_ = true;
+  unsigned long long generation_ = 0;
 };
 
 }  // namespace corevia

@@ -23,20 +23,29 @@ void record_page::draw_heading(pen& p) const {
 
 void record_page::draw_log(pen& p) const {
   const double days = app_.state().daysfollowed;
-  // The store revalidates its parsed copy by the file's identity, so this
-  // per-frame read is a stat and a few lookups.
-  auto file = app_.store().open();
-  for (int n = 0; n < rows_.count; ++n) {
-    const double index = days - rows_.back - n;
-    if (index < 0) continue;  // never stored
-    const double y = rows_.top + log_rows::step * n;
-    const std::string key = whole_text(index);
-    const std::string date = file.read_string(save_keys::kDate, key, save_keys::kNoDate);
-    if (date != save_keys::kNoDate) p.text(230, y, date);
-    const double done = file.read_real(save_keys::kDailytotal, key, 0);
-    if (done > 0) p.text(510, y, whole_text(done));
+  auto file = app_.store().open();  // revalidates the cached file
+  const std::pair<unsigned long long, double> now{app_.store().generation(), days};
+  if (shown_for_ != now) {
+    shown_.assign(static_cast<std::size_t>(rows_.count), {});
+    for (int n = 0; n < rows_.count; ++n) {
+      const double index = days - rows_.back - n;
+      if (index < 0) continue;  // never stored
+      const std::string key = whole_text(index);
+      shown_row& row = shown_[static_cast<std::size_t>(n)];
+      row.date = file.read_string(save_keys::kDate, key, save_keys::kNoDate);
+      if (row.date == save_keys::kNoDate) row.date.clear();
+      const double done = file.read_real(save_keys::kDailytotal, key, 0);
+      if (done > 0) row.done = whole_text(done);
+    }
+    shown_for_ = now;
   }
   file.close();
+  for (int n = 0; n < rows_.count; ++n) {
+    const shown_row& row = shown_[static_cast<std::size_t>(n)];
+    const double y = rows_.top + log_rows::step * n;
+    if (!row.date.empty()) p.text(230, y, row.date);
+    if (!row.done.empty()) p.text(510, y, row.done);
+  }
 }
 
 void record_page::draw_buttons(pen& p) const {

@@ -2,8 +2,10 @@
 // the save file, the main menu and share buttons at the bottom.
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
@@ -44,7 +46,16 @@ class record_page : public controller {
   input_lock lock_;
 
  private:
+  // A row's two cells as last read; an empty text leaves the cell empty.
+  struct shown_row {
+    std::string date, done;
+  };
+
   const log_rows rows_;
+  // The rows as read for (store generation, day count): read again only
+  // when either changes, so a frame costs the store's check of the file.
+  mutable std::vector<shown_row> shown_;
+  mutable std::optional<std::pair<unsigned long long, double>> shown_for_;
 };
 
 // A page's press zones with what each does, tested in order.

@@ -58,6 +58,14 @@ std::vector<std::string_view> app::live_kinds() const {
   return kinds;
 }
 
+namespace {
+
+bool on_canvas(const press& p) {
+  return p.x >= 0 && p.x <= kCanvasWidth && p.y >= 0 && p.y <= kCanvasHeight;
+}
+
+}  // namespace
+
 void app::run_frame(std::span<const press> presses) {
   ++frame_;
 
@@ -74,7 +82,9 @@ void app::run_frame(std::span<const press> presses) {
   sweep();
 
   // A controller created while a press is handled does not get that press.
+  // A press off the canvas cannot come from the screen: it is dropped.
   for (const press& p : presses) {
+    if (!on_canvas(p)) continue;
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i)
       if (live_[i]->alive_) live_[i]->pressed(p.x, p.y);

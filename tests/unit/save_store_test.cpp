@@ -70,6 +70,19 @@ TEST_F(SaveStore, EveryReadSeesTheFileAsItIsNow) {
   EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kTotal, 0), 0);
 }
 
+TEST_F(SaveStore, TheGenerationChangesExactlyWhenAReadMayGiveSomethingNew) {
+  { store.open().write_real(keys::kSave1, keys::kTotal, 5); }
+  const auto after_write = store.generation();
+  { store.open().read_real(keys::kSave1, keys::kTotal, 0); }
+  EXPECT_EQ(store.generation(), after_write);
+  write_file(file(), "[save1]\nTotal=6\n");
+  { store.open(); }
+  const auto after_reload = store.generation();
+  EXPECT_NE(after_reload, after_write);
+  store.remove();
+  EXPECT_NE(store.generation(), after_reload);
+}
+
 TEST_F(SaveStore, RemoveLeavesAFreshInstall) {
   { store.open().write_real(keys::kSave1, keys::kDay, 3); }
   store.remove();

@@ -105,6 +105,14 @@ TEST(StartScreen, ReturningToTheMenuClosesItsLockAgain) {
   EXPECT_TRUE(r.has("32 scene training"));
 }
 
+TEST(StartScreen, PressesOffTheCanvasAreDroppedWithoutAClick) {
+  player p;
+  const auto r = p.run("frames 14\npress -1e9 550 700 550 320 -1 320 961 nan 550 inf 550\n"
+                       "press 0 550\nframes 1\nscreens\n");
+  EXPECT_EQ(r.events("click").size(), 1u);
+  EXPECT_TRUE(r.has("16 scene training"));  // the canvas edge itself is on it
+}
+
 TEST(StartScreen, ReadsTheNextTrainingDayOrTakesNow) {
   player p;
   EXPECT_TRUE(p.run("state\n").has("nextworkout 2026-03-05 18:30:00"));

@@ -1,0 +1,69 @@
+// A file system held in memory, so a fuzzing run does no disk I/O.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "core/file_system.h"
+
+namespace corevia::fuzzing {
+
+class memory_file_system final : public file_system {
+ public:
+  std::map<std::filesystem::path, std::string> files;
+  int replaces = 0;  // renames onto a path, i.e. committed writes
+
+  std::optional<std::string> read(const std::filesystem::path& path) override {
+    const auto f = files.find(path);
+    if (f == files.end()) return std::nullopt;
+    return f->second;
+  }
+  std::optional<file_identity> identify(const std::filesystem::path& path) override {
+    const auto f = files.find(path);
+    if (f == files.end()) return std::nullopt;
+    const auto v = versions_.find(path);
+    return file_identity{1, v == versions_.end() ? 0 : v->second, f->second.size(), 0, 0};
+  }
+  int open_new(const std::filesystem::path& path) override {
+    files[path].clear();
+    touch(path);
+    open_[++next_handle_] = path;
+    return next_handle_;
+  }
+  bool write(int handle, std::string_view bytes) override {
+    const auto h = open_.find(handle);
+    if (h == open_.end()) return false;
+    files[h->second].append(bytes);
+    touch(h->second);
+    return true;
+  }
+  bool sync(int handle) override { return open_.contains(handle); }
+  bool close(int handle) override { return open_.erase(handle) == 1; }
+  bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    const auto f = files.find(from);
+    if (f == files.end()) return false;
+    std::string bytes = std::move(f->second);
+    files.erase(f);
+    files[to] = std::move(bytes);
+    touch(to);
+    ++replaces;
+    return true;
+  }
+  bool sync_folder(const std::filesystem::path&) override { return true; }
+  bool remove(const std::filesystem::path& path) override {
+    files.erase(path);
+    touch(path);
+    return true;
+  }
+  bool make_folder(const std::filesystem::path&) override { return true; }
+
+ private:
+  void touch(const std::filesystem::path& path) { versions_[path] = ++clock_; }
+
+  std::map<int, std::filesystem::path> open_;
+  std::map<std::filesystem::path, unsigned long long> versions_;
+  unsigned long long clock_ = 0;
+  int next_handle_ = 0;
+};
+
+}  // namespace corevia::fuzzing

@@ -158,7 +158,10 @@ void ini_document::set(std::string_view section, std::string_view key, std::stri
     if (last && last->eol.empty()) last->eol = eol_;
     s = sections_.emplace(std::string(section), std::vector<std::size_t>{}).first;
     s->second.push_back(blocks_.size());
-    blocks_.push_back(block{line{"[" + std::string(section) + "]", eol_}, {}, {}, std::string::npos});
+    std::string header;
+    header.reserve(section.size() + 2);
+    header.append(1, '[').append(section).append(1, ']');
+    blocks_.push_back(block{line{std::move(header), eol_}, {}, {}, std::string::npos});
   }
   block& b = blocks_[s->second.back()];
   const std::size_t at = b.last_key == std::string::npos ? 0 : b.last_key + 1;

@@ -156,7 +156,9 @@ TEST(RecordPages, EveryPageShowsItsRowsOfTheLog) {
       EXPECT_EQ(drawn_rows(blocks[page - 1], page), expected);
       rows_seen += expected.size();
     }
-    if (days == 36) EXPECT_EQ(rows_seen, 35u * 2 - 6 - 2);  // six cells left out, None and 0
+    if (days == 36) {
+      EXPECT_EQ(rows_seen, 35u * 2 - 6 - 2);  // six cells left out, None and 0
+    }
     EXPECT_TRUE(std::find(blocks[0].begin(), blocks[0].end(), body(510, 330, whole_text(log.total))) !=
                 blocks[0].end());
     EXPECT_TRUE(std::find(blocks[0].begin(), blocks[0].end(), body(510, 360, std::to_string(days))) !=

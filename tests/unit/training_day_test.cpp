@@ -319,7 +319,9 @@ TEST(Tutorial, ContinueOnTheLastPageReturnsToTheSetScreen) {
     const auto r = p.run(script + "screens\n");
     EXPECT_TRUE(r.has(std::string("image ") + c.last + " 0 320 530"));
     EXPECT_TRUE(r.has("screens training: set_control")) << c.set;
-    if (c.set == 3) EXPECT_EQ(r.count("text font_body center #000000 320 330 \"Muscle Contraction:\""), 2u);
+    if (c.set == 3) {
+      EXPECT_EQ(r.count("text font_body center #000000 320 330 \"Muscle Contraction:\""), 2u);
+    }
   }
 }
 

@@ -23,15 +23,8 @@ void sponsor_countdown::timer_ran_out(int t) {
 
 void sponsor_countdown::drawn() {
   pen& p = app_.draw();
-  p.ink(kBlack);
-  p.align(text_align::center);
   p.image("bg", 0, 320, 480);
-  p.font(font_slot::heading);
-  p.text(320, 385, "Sponsor Message In");
-  p.font(font_slot::number);
-  p.text(320, 480, std::to_string(timer));
-  p.font(font_slot::heading);
-  p.text(320, 630, "Seconds");
+  draw_countdown(p, "Sponsor Message In", timer);
 }
 
 }  // namespace corevia

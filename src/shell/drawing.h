@@ -2,6 +2,7 @@
 // drawn. The state stays in force until changed, whichever screen draws.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/display_list.h"
@@ -38,6 +39,19 @@ inline void draw_screen_title(pen& p, std::string_view text) {
   p.align(text_align::center);
   p.font(font_slot::title);
   p.text(320, 230, text);
+}
+
+// A countdown as the rest and the sponsor message show it: a heading, the
+// seconds left in large numbers, and "Seconds" below.
+inline void draw_countdown(pen& p, std::string_view heading, int seconds) {
+  p.ink(kBlack);
+  p.align(text_align::center);
+  p.font(font_slot::heading);
+  p.text(320, 385, heading);
+  p.font(font_slot::number);
+  p.text(320, 480, std::to_string(seconds));
+  p.font(font_slot::heading);
+  p.text(320, 630, "Seconds");
 }
 
 }  // namespace corevia

@@ -40,13 +40,7 @@ void rest_control::pressed(double x, double y) {
 
 void rest_control::drawn() {
   pen& p = app_.draw();
-  p.align(text_align::center);
-  p.font(font_slot::heading);
-  p.text(320, 385, "Now Rest For");
-  p.font(font_slot::number);
-  p.text(320, 480, std::to_string(timer));
-  p.font(font_slot::heading);
-  p.text(320, 630, "Seconds");
+  draw_countdown(p, "Now Rest For", timer);
   p.image("continue", 0, 320, 850);
 }
 

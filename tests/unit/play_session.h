@@ -108,5 +108,12 @@ class player {
 // Script fragments for walking through the app.
 inline const std::string kPastLock = "frames 15\n";
 inline const std::string kToTraining = "frames 15\npress 320 550\nframes 1\n";
+// From the main menu to a set screen whose lock is open, at the stored code
+// (for a user who took the fitness test).
+inline const std::string kToFirstSet = "frames 14\npress 320 550\nframes 1\npress 320 750\nframes 15\n";
+// Finishes a set and skips the rest that follows.
+inline const std::string kSetAndRest = "press 320 850\nframes 15\npress 320 850\nframes 15\n";
+// All three sets: ends on a feedback screen whose lock is open.
+inline const std::string kThreeSets = kToFirstSet + kSetAndRest + kSetAndRest + "press 320 850\nframes 15\n";
 
 }  // namespace corevia::testing

@@ -7,11 +7,9 @@
 namespace corevia {
 namespace {
 
+using corevia::testing::kThreeSets;
 using corevia::testing::player;
 
-const std::string kToFirstSet = "frames 14\npress 320 550\nframes 1\npress 320 750\nframes 15\n";
-const std::string kSetAndRest = "press 320 850\nframes 15\npress 320 850\nframes 15\n";
-const std::string kThreeSets = kToFirstSet + kSetAndRest + kSetAndRest + "press 320 850\nframes 15\n";
 const std::string kFixedTexts =
     R"("picture":"https://example.com/corevia/icon.png","link":"https://example.com/store/corevia",)"
     R"("name":"Corevia Sit-Up Coach","caption":"Corevia Team",)"

@@ -13,14 +13,10 @@
 namespace corevia {
 namespace {
 
+using corevia::testing::kSetAndRest;
+using corevia::testing::kThreeSets;
+using corevia::testing::kToFirstSet;
 using corevia::testing::player;
-
-// From the main menu to a set screen whose lock is open, at the stored code.
-const std::string kToFirstSet = "frames 14\npress 320 550\nframes 1\npress 320 750\nframes 15\n";
-// Finishes a set and skips the rest that follows.
-const std::string kSetAndRest = "press 320 850\nframes 15\npress 320 850\nframes 15\n";
-// All three sets: ends on a feedback screen whose lock is open.
-const std::string kThreeSets = kToFirstSet + kSetAndRest + kSetAndRest + "press 320 850\nframes 15\n";
 
 std::string saved(const player& p, std::string_view section, std::string_view key) {
   return ini_document::parse(p.save_text()).get(section, key).value_or("(none)");

@@ -46,7 +46,7 @@ std::size_t utf8_length(unsigned char lead) {
 double font_size(font_slot slot) {
   switch (slot) {
     case font_slot::title: return 42;
-    case font_slot::number: return 120;
+    case font_slot::number: return 104;
     case font_slot::heading: return 28;
     case font_slot::body: return 22;
   }

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/date_time.h"
-#include "core/number_text.h"
 
 namespace corevia {
 
@@ -30,8 +29,6 @@ std::string json_string(std::string_view text) {
   out += '"';
   return out;
 }
-
-std::string number_text(double value) { return real_text(value); }
 
 headless_platform::headless_platform(std::ostream& events, date_time start,
                                      unsigned long long seed)

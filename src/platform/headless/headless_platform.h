@@ -22,8 +22,6 @@ namespace corevia {
 
 // JSON string literal of a text (UTF-8 passed through).
 std::string json_string(std::string_view text);
-// A number as the driver prints it: whole where whole.
-std::string number_text(double value);
 
 class headless_platform final : public clock_source,
                                 public random_source,

@@ -74,17 +74,17 @@ void print_draw(const display_list& frame, std::ostream& out) {
       std::snprintf(ink, sizeof ink, "#%02X%02X%02X", t.ink.r, t.ink.g, t.ink.b);
       out << "text " << font_slot_name(t.slot) << ' '
           << (t.align == text_align::left ? "left" : "center") << ' ' << ink << ' '
-          << number_text(t.x) << ' ' << number_text(t.y) << ' ' << json_string(t.text) << '\n';
+          << real_text(t.x) << ' ' << real_text(t.y) << ' ' << json_string(t.text) << '\n';
     } else {
       const image_command& i = c.image;
-      out << "image " << i.name << ' ' << i.frame << ' ' << number_text(i.x) << ' '
-          << number_text(i.y) << '\n';
+      out << "image " << i.name << ' ' << i.frame << ' ' << real_text(i.x) << ' '
+          << real_text(i.y) << '\n';
     }
   }
 }
 
 void print_state(const global_state& s, std::ostream& out) {
-  const auto num = [&out](std::string_view name, double v) { out << name << ' ' << number_text(v) << '\n'; };
+  const auto num = [&out](std::string_view name, double v) { out << name << ' ' << real_text(v) << '\n'; };
   out << "title " << json_string(s.title) << '\n';
   out << "nextworkout " << timestamp_text(s.nextworkout) << '\n';
   num("firsttime", s.firsttime);

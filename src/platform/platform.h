@@ -56,11 +56,17 @@ class screen {
   virtual void present(const display_list& frame) = 0;
 };
 
+// Moments the user should notice without looking at the screen.
+enum class sound_cue { rest_end };
+
 class sound {
  public:
   virtual ~sound() = default;
   // Plays the click without waiting for it to finish.
   virtual void click() = 0;
+  // Marks a moment: a sound of its own, and whatever the device does to
+  // reach a user who is not looking (the runtime decides).
+  virtual void cue(sound_cue what) = 0;
 };
 
 // The asynchronous integer prompt. show() returns the request identifier at

@@ -33,6 +33,12 @@ std::size_t headless_platform::pick(std::size_t count) {
 
 void headless_platform::click() { event() << "click\n"; }
 
+void headless_platform::cue(sound_cue what) {
+  switch (what) {
+    case sound_cue::rest_end: event() << "cue rest-end\n"; break;
+  }
+}
+
 int headless_platform::show(std::string_view text, int default_value) {
   const int id = ++next_prompt_id_;
   prompt_ = pending{id, std::string(text), default_value};

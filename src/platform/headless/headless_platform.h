@@ -54,6 +54,7 @@ class headless_platform final : public clock_source,
   std::size_t pick(std::size_t count) override;
   void present(const display_list& frame) override { last_frame_ = frame; }
   void click() override;
+  void cue(sound_cue what) override;
   int show(std::string_view text, int default_value) override;
   void keep_awake() override;
   void open_address(std::string_view address) override;

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/prompt_dialog.h"
+#include "platform/sdl/renderer_choice.h"
 
 namespace corevia::sdl {
 
@@ -47,22 +47,6 @@ class frame_sink final : public screen {
 };
 
 class quiet_observer final : public lifecycle_observer {};
-
-// Whether the renderer is OpenGL rasterised on the CPU (Mesa's llvmpipe,
-// softpipe, swrast: virtual displays, machines without a GPU driver).
-bool gl_on_the_cpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  if (!std::string_view(info.name).starts_with("opengl") || !SDL_GL_GetCurrentContext()) return false;
-  using get_string = const GLubyte*(APIENTRY*)(GLenum);
-  const auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
-  const GLubyte* name = get ? get(GL_RENDERER) : nullptr;
-  if (!name) return false;
-  const std::string_view gl(reinterpret_cast<const char*>(name));
-  for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR "})
-    if (gl.find(soft) != std::string_view::npos) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -157,19 +141,8 @@ bool runtime::impl::open_window() {
     return false;
   }
   SDL_SetWindowMinimumSize(window, 200, 300);
-  // No vsync: the frame clock paces, and a present never waits a refresh.
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  // A GL on the CPU shades the whole window at every present, where SDL's
-  // software renderer redraws and sends only what changed; a renderer the
-  // user asked for stays.
-  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_on_the_cpu(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    // The window surface straight to the display, not through GL again.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  cpu_gl_notes notes(files, options.data_folder);
+  renderer = make_renderer(window, current_setup(), notes).renderer;
   if (!renderer) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no renderer: %s", SDL_GetError());
     return false;

@@ -1,6 +1,8 @@
 # The SDL2 runtime: window, fonts, artwork, sound, prompt, notifications.
+# The sound is SDL's own audio: SDL2_mixer would load some forty decoder
+# libraries at every launch to play one sound the program makes itself.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
 pkg_check_modules(LIBNOTIFY IMPORTED_TARGET libnotify)
 
 # The text face comes from Debian's fonts-dejavu-core.

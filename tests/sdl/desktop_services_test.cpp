@@ -90,15 +90,21 @@ TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
   {
     const scoped_env driver("SDL_AUDIODRIVER", "dummy");
     click_sound s;
+    // No audio at launch: the device opens at the first click.
+    EXPECT_FALSE(s.audible());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    s.click();
     EXPECT_TRUE(s.audible());
     s.click();
-    s.click();
+    s.idle();  // just played: stays open
+    EXPECT_TRUE(s.audible());
   }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   {
     const scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     click_sound s;
-    EXPECT_FALSE(s.audible());
     s.click();  // silence, not failure
+    EXPECT_FALSE(s.audible());
   }
 }
 

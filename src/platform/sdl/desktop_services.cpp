@@ -1,7 +1,6 @@
 #include "platform/sdl/desktop_services.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,38 +16,17 @@
 namespace corevia::sdl {
 
 click_sound::click_sound() {
-  audio_init_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!audio_init_) return;
-  // A fixed output format (SDL converts for the device if it must), so the
-  // click is made once in that format. Small buffer: it starts within ~12 ms.
-  constexpr int kRate = 44100, kChannels = 2;
-  mixer_open_ = Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 512, nullptr, 0) == 0;
-  if (!mixer_open_) {
-    SDL_LogInfo(SDL_LOG_CATEGORY_AUDIO, "no sound: %s", Mix_GetError());
-    return;
-  }
-  const std::vector<float> wave = click_wave(kRate);
-  samples_.resize(wave.size() * kChannels * sizeof(Sint16));
-  auto* out = reinterpret_cast<Sint16*>(samples_.data());
+  // Made once in the device's format.
+  constexpr int kChannels = sound_device::kChannels;
+  const std::vector<float> wave = click_wave(sound_device::kRate);
+  click_.reserve(wave.size() * kChannels);
   for (const float v : wave) {
-    const auto s = static_cast<Sint16>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
-    for (int c = 0; c < kChannels; ++c) *out++ = s;
+    const auto s = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+    click_.insert(click_.end(), kChannels, s);
   }
-  chunk_ = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
 }
 
-click_sound::~click_sound() {
-  if (chunk_) {
-    Mix_HaltChannel(-1);
-    Mix_FreeChunk(chunk_);
-  }
-  if (mixer_open_) Mix_CloseAudio();
-  if (audio_init_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-void click_sound::click() {
-  if (chunk_) Mix_PlayChannel(-1, chunk_, 0);
-}
+void click_sound::click() { device_.play(click_); }
 
 void click_sound::cue(sound_cue /*what*/) {}
 

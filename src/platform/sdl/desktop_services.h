@@ -2,7 +2,8 @@
 // opening addresses, reminders through the desktop's notification service,
 // the feed dialog in the browser, and the real random source.
 //
-// Supports: sound through SDL2_mixer (no audio device: silence); reminders
+// Supports: sound through SDL's audio, the device opened at the first sound
+// and closed after a quiet while (no audio device: silence); reminders
 // kept across restarts (reminder_book) and shown through libnotify when it
 // was found at build time; the web share dialog of the social network.
 // Does not: notify while the app is closed (a reminder that fell due then
@@ -18,26 +19,25 @@
 #include "core/file_system.h"
 #include "platform/platform.h"
 #include "platform/sdl/reminder_book.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/sound_device.h"
 
 namespace corevia::sdl {
 
+// The click, made once at start-up; the audio device opens at the first.
 class click_sound final : public sound {
  public:
   click_sound();
-  ~click_sound() override;
-  click_sound(const click_sound&) = delete;
-  click_sound& operator=(const click_sound&) = delete;
 
   void click() override;
   void cue(sound_cue what) override;
-  bool audible() const { return chunk_ != nullptr; }
+  // Closes the audio device after a quiet while; call it every frame.
+  void idle() { device_.idle(); }
+  // Whether the audio device is open (a sound played lately).
+  bool audible() const { return device_.is_open(); }
 
  private:
-  bool audio_init_ = false, mixer_open_ = false;
-  std::vector<unsigned char> samples_;  // the chunk plays from this buffer
-  Mix_Chunk* chunk_ = nullptr;
+  std::vector<std::int16_t> click_;  // the device plays from this buffer
+  sound_device device_;
 };
 
 class desktop_system final : public system_services {

@@ -289,6 +289,7 @@ int runtime::run(app_loop& a) {
         i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
       if (++frames % kFramesPerSecond == 0) i.notify.show_due(i.clock.now());
     }
+    i.audio->idle();
     const bool changed = i.sink.take_changed();
     if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
   }

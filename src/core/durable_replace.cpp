@@ -8,14 +8,13 @@ namespace corevia {
 namespace {
 
 constexpr std::string_view kTempMark = ".tmp";
-constexpr int kNameTries = 8;
 
-// A name no other process uses: NAME.tmp-PID-N.
+// NAME.tmp-PID: no other live process uses it, and one process writes one
+// file at a time. The same name each time, so a folder does not fill with
+// names used once.
 std::string temp_name(std::string_view file_name, long pid) {
-  static unsigned long counter = 0;
   std::string name(file_name);
-  name.append(kTempMark).append("-").append(std::to_string(pid)).append("-");
-  name.append(std::to_string(++counter));
+  name.append(kTempMark).append("-").append(std::to_string(pid));
   return name;
 }
 
@@ -32,8 +31,7 @@ bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner)
   entry.remove_prefix(1);
   long pid = 0;
   const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), pid);
-  if (ec != std::errc{} || end == entry.data() || end == entry.data() + entry.size() || *end != '-')
-    return false;
+  if (ec != std::errc{} || end != entry.data() + entry.size() || pid <= 0) return false;
   if (owner) *owner = pid;
   return true;
 }
@@ -46,21 +44,35 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
   const std::string name = target.filename().string();
   const long pid = files.process_id();
 
-  std::filesystem::path temp;
-  int handle = -1;
-  bool made_folder = false;
-  for (int attempt = 0; handle < 0 && attempt < kNameTries; ++attempt) {
-    temp = folder / temp_name(name, pid);
+  const std::filesystem::path temp = folder / temp_name(name, pid);
+  int handle = files.open_new(temp);
+  if (handle < 0) {
+    // Left by a dead process that had this number (this one owns it now),
+    // or the folder is not there yet.
+    files.remove(temp);
+    files.make_folder(folder);
     handle = files.open_new(temp);
-    if (handle < 0 && !made_folder) {
-      made_folder = true;
-      if (files.make_folder(folder)) handle = files.open_new(temp);
-    }
   }
   if (handle < 0) return false;
+  // Small pieces (changed lines, line endings) go out together; the kept
+  // text's long runs go out as they are.
+  constexpr std::size_t kBatch = 64 * 1024;
+  std::string batch;
   bool written = true;
-  for (std::string_view piece : pieces)
-    if (written && !piece.empty()) written = files.write(handle, piece);
+  const auto flush = [&] {
+    if (written && !batch.empty()) written = files.write(handle, batch);
+    batch.clear();
+  };
+  for (std::string_view piece : pieces) {
+    if (piece.size() >= kBatch) {
+      flush();
+      if (written) written = files.write(handle, piece);
+    } else {
+      if (batch.size() + piece.size() > kBatch) flush();
+      batch.append(piece);
+    }
+  }
+  flush();
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
   if (!written || !closed || !files.rename(temp, target)) {

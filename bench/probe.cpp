@@ -184,13 +184,13 @@ int main(int argc, char** argv) {
     wait4(pid, &status, 0, &usage_at_end);
     const bool presented = page->first_present_ns != 0;
     std::printf("{\"ok\":%s,\"launch_ms\":%.3f,\"vmhwm_kb\":%llu,\"maxrss_kb\":%ld,\"exit\":%d,"
-                "\"renderer\":%s,\"output\":\"%dx%d\",\"renderers_made\":%d,\"audio_up\":%s}\n",
+                "\"renderer\":%s,\"output\":\"%dx%d\",\"renderers_made\":%d,\"audio_up\":%s,\"exec_ns\":%llu}\n",
                 presented ? "true" : "false",
                 presented ? (page->first_present_ns - t0) / 1e6 : -1.0,
                 static_cast<unsigned long long>(page->exit_vmhwm_kb), usage_at_end.ru_maxrss,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1, json(page->renderer).c_str(),
                 page->output_w, page->output_h, page->renderers_made,
-                page->audio_up ? "true" : "false");
+                page->audio_up ? "true" : "false", static_cast<unsigned long long>(t0));
   } else {
     const std::uint64_t start = t0 + static_cast<std::uint64_t>(settle * 1e9);
     const std::uint64_t end = start + static_cast<std::uint64_t>(window * 1e9);

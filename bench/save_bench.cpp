@@ -26,10 +26,9 @@ constexpr double kSetSize = 15;
 // The real file system except that nothing is flushed to the disk.
 class no_sync final : public file_system {
  public:
-  std::optional<std::string> read(const std::filesystem::path& p) override { return real_.read(p); }
-  std::optional<file_identity> identify(const std::filesystem::path& p) override {
-    return real_.identify(p);
-  }
+  file_read read(const std::filesystem::path& p) override { return real_.read(p); }
+  file_stat identify(const std::filesystem::path& p) override { return real_.identify(p); }
+  std::filesystem::path resolve(const std::filesystem::path& p) override { return real_.resolve(p); }
   int open_new(const std::filesystem::path& p) override { return real_.open_new(p); }
   bool write(int h, std::string_view b) override { return real_.write(h, b); }
   bool sync(int) override { return true; }
@@ -40,6 +39,9 @@ class no_sync final : public file_system {
   bool sync_folder(const std::filesystem::path&) override { return true; }
   bool remove(const std::filesystem::path& p) override { return real_.remove(p); }
   bool make_folder(const std::filesystem::path& f) override { return real_.make_folder(f); }
+  std::vector<std::string> list(const std::filesystem::path& f) override { return real_.list(f); }
+  long process_id() override { return real_.process_id(); }
+  bool process_alive(long pid) override { return real_.process_alive(pid); }
 
  private:
   posix_file_system real_;

@@ -88,7 +88,7 @@ TEST(RendererChoice, NotesSurviveRestartsAndDamage) {
   EXPECT_FALSE(notes.has("x11 :0 dri/card0"));
   notes.add("x11 :0 dri/card0");
   EXPECT_TRUE(notes.has("x11 :0 dri/card0"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "renderer.txt.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);  // no temporaries
 
   // Only the newest setups are kept.
   for (std::size_t i = 0; i < cpu_gl_notes::kMaxSetups + 3; ++i) notes.add("x11 :" + std::to_string(i) + " -");

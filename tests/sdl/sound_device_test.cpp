@@ -46,9 +46,10 @@ class scoped_env {
 
 TEST(SoundDevice, OpensAtTheFirstSoundAndClosesWhenQuiet) {
   const scoped_env driver("SDL_AUDIODRIVER", "dummy");
+  // The samples outlive the device that plays them.
+  const std::vector<std::int16_t> second(2 * sound_device::kRate, 0);  // one second, stereo
   std::uint64_t now = 1000;
   sound_device d([&now] { return now; });
-  const std::vector<std::int16_t> second(2 * sound_device::kRate, 0);  // one second, stereo
   EXPECT_FALSE(d.is_open());
   d.idle();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
@@ -76,9 +77,9 @@ TEST(SoundDevice, OpensAtTheFirstSoundAndClosesWhenQuiet) {
 }
 
 TEST(SoundDevice, WithoutADeviceTriesAgainOnlyAfterAWhile) {
+  const std::vector<std::int16_t> click(200, 100);
   std::uint64_t now = 1000;
   sound_device d([&now] { return now; });
-  const std::vector<std::int16_t> click(200, 100);
   {
     const scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     EXPECT_FALSE(d.play(click));

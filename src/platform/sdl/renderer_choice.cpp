@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/durable_replace.h"
+
 namespace corevia::sdl {
 
 namespace {
@@ -61,9 +63,9 @@ cpu_gl_notes::cpu_gl_notes(file_system& files, std::filesystem::path folder)
 
 std::vector<std::string> cpu_gl_notes::read() {
   std::vector<std::string> keys;
-  const std::optional<std::string> text = files_.read(folder_ / kFileName);
-  if (!text) return keys;
-  std::string_view rest = *text;
+  const file_read text = files_.read(folder_ / kFileName);
+  if (text.state != file_state::found) return keys;
+  std::string_view rest = text.bytes;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
@@ -85,12 +87,7 @@ void cpu_gl_notes::add(std::string_view key) {
   if (keys.size() > kMaxSetups) keys.erase(keys.begin(), keys.end() - kMaxSetups);
   std::string text = std::string(kHeader) + '\n';
   for (const std::string& k : keys) text += k + '\n';
-  const std::filesystem::path temp = folder_ / kTempName;
-  const int handle = files_.open_new(temp);
-  if (handle < 0) return;
-  const bool written = files_.write(handle, text);
-  if (!files_.close(handle) || !written || !files_.rename(temp, folder_ / kFileName))
-    files_.remove(temp);
+  durable_replace(files_, folder_ / kFileName, text);
 }
 
 bool gl_on_the_cpu(SDL_Renderer* renderer) {

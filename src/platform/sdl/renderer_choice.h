@@ -61,11 +61,10 @@ struct renderer_plan {
 renderer_plan plan_renderer(const renderer_setup& setup, bool seen_on_cpu);
 
 // The setups seen with GL on the CPU, kept in renderer.txt in the private
-// folder: a cache, replaced atomically, never fsynced.
+// folder (written at most once per setup).
 class cpu_gl_notes {
  public:
   static constexpr std::string_view kFileName = "renderer.txt";
-  static constexpr std::string_view kTempName = "renderer.txt.tmp";
   static constexpr std::size_t kMaxSetups = 16;  // the newest kept
 
   cpu_gl_notes(file_system& files, std::filesystem::path folder);

@@ -9,7 +9,7 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/text_cache.h"
 #include "screen_walk.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::sdl {
 namespace {

@@ -27,6 +27,15 @@ std::vector<std::uint32_t> picture(int w, int h, std::uint32_t seed) {
   return px;
 }
 
+raster view(int w, int h, std::uint32_t format, const std::vector<std::uint32_t>& px) {
+  raster r;
+  r.w = w;
+  r.h = h;
+  r.format = format;
+  r.outside = px.data();
+  return r;
+}
+
 bool same_pixels(const raster& r, const std::vector<std::uint32_t>& px) {
   return r.bytes.size() - r.offset == px.size() * 4 && std::memcmp(r.pixels(), px.data(), px.size() * 4) == 0;
 }
@@ -38,7 +47,7 @@ TEST(RasterCache, KeepsPixelsPerPictureSizeAndRasteriser) {
   const std::string svg = "<svg width='3' height='2'/>";
   EXPECT_FALSE(cache.find(svg, 3, 2));
   const auto px = picture(3, 2, 7);
-  cache.keep(svg, 3, 2, 0x16362004, px.data());
+  cache.keep(svg, 3, 2, view(3, 2, 0x16362004, px));
 
   const std::optional<raster> hit = raster_cache(fs, dir.path / "corevia", "img 2.6.3").find(svg, 3, 2);
   ASSERT_TRUE(hit);
@@ -52,8 +61,28 @@ TEST(RasterCache, KeepsPixelsPerPictureSizeAndRasteriser) {
   EXPECT_FALSE(raster_cache(fs, dir.path / "corevia", "img 2.8.0").find(svg, 3, 2));
   // No folder (no home): nothing kept, nothing found.
   raster_cache off(fs, {}, "img 2.6.3");
-  off.keep(svg, 3, 2, 1, px.data());
+  off.keep(svg, 3, 2, view(3, 2, 1, px));
   EXPECT_FALSE(off.find(svg, 3, 2));
+}
+
+TEST(RasterCache, TakesPicturesAPixelSmallerThanAsked) {
+  temp_folder dir;
+  posix_file_system fs;
+  raster_cache cache(fs, dir.path, "r");
+  // Kept in proportion: 705 x 83 asked, 704 x 83 made.
+  const auto px = picture(704, 83, 5);
+  cache.keep("<svg/>", 705, 83, view(704, 83, 1, px));
+  const std::optional<raster> hit = cache.find("<svg/>", 705, 83);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->w, 704);
+  EXPECT_EQ(hit->h, 83);
+  EXPECT_TRUE(same_pixels(*hit, px));
+  // Far off what was asked, or larger: not kept.
+  const auto small = picture(10, 83, 5);
+  cache.keep("<svg/> ", 705, 83, view(10, 83, 1, small));
+  EXPECT_FALSE(cache.find("<svg/> ", 705, 83));
+  cache.keep("<svg/>  ", 703, 83, view(704, 83, 1, px));
+  EXPECT_FALSE(cache.find("<svg/>  ", 703, 83));
 }
 
 TEST(RasterCache, ADamagedFileIsAMissAndIsRewritten) {
@@ -62,7 +91,7 @@ TEST(RasterCache, ADamagedFileIsAMissAndIsRewritten) {
   raster_cache cache(fs, dir.path, "r");
   const std::string svg = "<svg/>";
   const auto px = picture(4, 4, 1);
-  cache.keep(svg, 4, 4, 1, px.data());
+  cache.keep(svg, 4, 4, view(4, 4, 1, px));
   const std::filesystem::path file = cache.file_for(svg, 4, 4);
   std::string good;
   {
@@ -85,7 +114,7 @@ TEST(RasterCache, ADamagedFileIsAMissAndIsRewritten) {
   std::string other_hash = good;
   other_hash[28] ^= 1;
   EXPECT_TRUE(damaged(other_hash));
-  cache.keep(svg, 4, 4, 1, px.data());
+  cache.keep(svg, 4, 4, view(4, 4, 1, px));
   const std::optional<raster> hit = cache.find(svg, 4, 4);
   ASSERT_TRUE(hit);
   EXPECT_TRUE(same_pixels(*hit, px));
@@ -97,12 +126,12 @@ TEST(RasterCache, KeepsOnlyTheNewestFiles) {
   raster_cache cache(fs, dir.path, "r");
   const auto px = picture(2, 2, 3);
   for (std::size_t i = 0; i < raster_cache::kMaxFiles; ++i)
-    cache.keep("svg " + std::to_string(i), 2, 2, 1, px.data());
+    cache.keep("svg " + std::to_string(i), 2, 2, view(2, 2, 1, px));
   // The first is the oldest by far.
   std::filesystem::last_write_time(cache.file_for("svg 0", 2, 2),
                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   std::ofstream(dir.path / "notes.txt") << "not a raster";
-  cache.keep("svg new", 2, 2, 1, px.data());
+  cache.keep("svg new", 2, 2, view(2, 2, 1, px));
   EXPECT_FALSE(cache.find("svg 0", 2, 2));
   EXPECT_TRUE(cache.find("svg 1", 2, 2));
   EXPECT_TRUE(cache.find("svg new", 2, 2));

@@ -40,7 +40,29 @@ image_cache::entry image_cache::load(const std::filesystem::path& file, const ca
     if (nominal) {
       e.nominal = *nominal;
       // Rasterised at the output's size, so it is copied 1:1 and stays sharp.
-      surface.reset(IMG_LoadSizedSVG_RW(rw, fit.pixels(nominal->w), fit.pixels(nominal->h)));
+      const int w = fit.pixels(nominal->w), h = fit.pixels(nominal->h);
+      if (std::optional<raster> kept = rasters_ ? rasters_->find(*bytes, w, h) : std::nullopt) {
+        surface_ptr view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(kept->pixels()),
+                                                            kept->w, kept->h, 32, kept->w * 4,
+                                                            kept->format));
+        if (view) e.texture.reset(SDL_CreateTextureFromSurface(renderer_, view.get()));
+        if (e.texture) {
+          SDL_RWclose(rw);
+          SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+          return e;
+        }
+      }
+      surface.reset(IMG_LoadSizedSVG_RW(rw, w, h));
+      if (rasters_ && surface && surface->pitch == surface->w * 4 &&
+          surface->format->BytesPerPixel == 4) {
+        raster made;
+        made.w = surface->w;
+        made.h = surface->h;
+        made.format = surface->format->format;
+        made.outside = surface->pixels;
+        rasters_->keep(*bytes, w, h, made);
+      }
     } else {
       surface.reset(IMG_LoadSVG_RW(rw));
       if (surface) e.nominal = {static_cast<double>(surface->w), static_cast<double>(surface->h)};

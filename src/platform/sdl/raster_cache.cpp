@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kMagic[16] = "corevia-raster1";  // with its NUL: 16 bytes
 constexpr std::size_t kHeader = 32;              // magic, w, h, format, hash low 32 bits
+// At most this much smaller than asked (the rasteriser keeps proportions).
+constexpr int kSlack = 2;
 constexpr std::string_view kSuffix = ".argb";
 
 void put32(char* at, std::uint32_t v) { std::memcpy(at, &v, 4); }
@@ -58,35 +60,41 @@ std::filesystem::path raster_cache::file_for(std::string_view source, int w, int
 std::optional<raster> raster_cache::find(std::string_view source, int w, int h) {
   if (folder_.empty() || w <= 0 || h <= 0) return std::nullopt;
   file_read got = files_.read(file_for(source, w, h));
-  const std::size_t size = kHeader + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  if (got.state != file_state::found || got.bytes.size() != size ||
+  if (got.state != file_state::found || got.bytes.size() < kHeader ||
       std::memcmp(got.bytes.data(), kMagic, sizeof kMagic) != 0)
     return std::nullopt;
   const char* head = got.bytes.data() + sizeof kMagic;
-  if (get32(head) != static_cast<std::uint32_t>(w) || get32(head + 4) != static_cast<std::uint32_t>(h) ||
-      get32(head + 12) != static_cast<std::uint32_t>(hash(source)))
+  const std::uint32_t pw = get32(head), ph = get32(head + 4);
+  const auto near = [](std::uint32_t got_side, int asked) {
+    return got_side > 0 && got_side <= static_cast<std::uint32_t>(asked) &&
+           got_side + kSlack >= static_cast<std::uint32_t>(asked);
+  };
+  if (!near(pw, w) || !near(ph, h) || get32(head + 12) != static_cast<std::uint32_t>(hash(source)) ||
+      got.bytes.size() != kHeader + static_cast<std::size_t>(pw) * ph * 4)
     return std::nullopt;
   raster r;
-  r.w = w;
-  r.h = h;
+  r.w = static_cast<int>(pw);
+  r.h = static_cast<int>(ph);
   r.format = get32(head + 8);
   r.bytes = std::move(got.bytes);
   r.offset = kHeader;
   return r;
 }
 
-void raster_cache::keep(std::string_view source, int w, int h, std::uint32_t format,
-                        const void* pixels) {
-  if (folder_.empty() || w <= 0 || h <= 0 || !pixels) return;
+void raster_cache::keep(std::string_view source, int w, int h, const raster& pixels) {
+  if (folder_.empty() || pixels.w <= 0 || pixels.h <= 0 || pixels.w > w || pixels.h > h ||
+      pixels.w + kSlack < w || pixels.h + kSlack < h)
+    return;
   char head[kHeader] = {};
   std::memcpy(head, kMagic, sizeof kMagic);
-  put32(head + 16, static_cast<std::uint32_t>(w));
-  put32(head + 20, static_cast<std::uint32_t>(h));
-  put32(head + 24, format);
+  put32(head + 16, static_cast<std::uint32_t>(pixels.w));
+  put32(head + 20, static_cast<std::uint32_t>(pixels.h));
+  put32(head + 24, pixels.format);
   put32(head + 28, static_cast<std::uint32_t>(hash(source)));
   const std::string_view pieces[] = {
       {head, kHeader},
-      {static_cast<const char*>(pixels), static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4}};
+      {static_cast<const char*>(pixels.pixels()),
+       static_cast<std::size_t>(pixels.w) * static_cast<std::size_t>(pixels.h) * 4}};
   if (durable_replace(files_, file_for(source, w, h), pieces)) trim();
 }
 

@@ -28,9 +28,12 @@ std::filesystem::path default_cache_folder();
 struct raster {
   int w = 0, h = 0;
   std::uint32_t format = 0;  // the caller's pixel format tag
-  std::string bytes;         // w * h 32-bit pixels from `offset` on, rows packed
+  // w * h 32-bit pixels, rows packed: kept at `offset` of `bytes`, or at
+  // `outside` when they belong to someone else.
+  std::string bytes;
   std::size_t offset = 0;
-  const void* pixels() const { return bytes.data() + offset; }
+  const void* outside = nullptr;
+  const void* pixels() const { return outside ? outside : bytes.data() + offset; }
 };
 
 class raster_cache {
@@ -40,10 +43,11 @@ class raster_cache {
   // `rasteriser` names what made the pixels (a new version makes others).
   raster_cache(file_system& files, std::filesystem::path folder, std::string rasteriser);
 
-  // The pixels kept for `source` (the SVG's bytes) at w x h.
+  // The pixels kept for `source` (the SVG's bytes) asked for at w x h
+  // (the rasteriser may have made them a pixel smaller).
   std::optional<raster> find(std::string_view source, int w, int h);
-  // Keeps `pixels` (w * h, rows packed) for `source`.
-  void keep(std::string_view source, int w, int h, std::uint32_t format, const void* pixels);
+  // Keeps `pixels` (its w * h, rows packed) for `source` asked for at w x h.
+  void keep(std::string_view source, int w, int h, const raster& pixels);
 
   std::filesystem::path file_for(std::string_view source, int w, int h) const;
 

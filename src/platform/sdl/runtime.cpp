@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/date_time.h"
@@ -19,6 +21,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/prompt_dialog.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/renderer_choice.h"
 
 namespace corevia::sdl {
@@ -47,6 +50,13 @@ class frame_sink final : public screen {
 };
 
 class quiet_observer final : public lifecycle_observer {};
+
+// What rasterises the artwork: its pixels may change with its version.
+std::string rasteriser_name() {
+  const SDL_version* v = IMG_Linked_Version();
+  return "SDL_image " + std::to_string(v->major) + "." + std::to_string(v->minor) + "." +
+         std::to_string(v->patch);
+}
 
 }  // namespace
 
@@ -113,9 +123,11 @@ struct runtime::impl {
   browser_feed_dialog feed;
   ad_layer ads;
   quiet_observer observer;
+  raster_cache rasters{files, default_cache_folder(), rasteriser_name()};
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
+  bool first_frame = true;
   bool quit = false;
   std::vector<press> presses;
 };
@@ -154,10 +166,10 @@ bool runtime::impl::open_window() {
     return false;
   }
   paint = std::make_unique<painter>(renderer, options.asset_folder);
+  paint->keep_rasters(&rasters);
   out = std::make_unique<frame_output>(renderer, window, *paint, frame_output::best_for(renderer));
   if (!paint->fonts().ok())
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
-  set_window_icon();
   SDL_StopTextInput();  // digits come as key presses; no input method
   return true;
 }
@@ -298,6 +310,12 @@ int runtime::run(app_loop& a) {
     i.audio->idle();
     const bool changed = i.sink.take_changed();
     if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
+    if (std::exchange(i.first_frame, false)) {
+      // Only the launch waits for rasterising: later pictures are not kept.
+      i.paint->keep_rasters(nullptr);
+      // Rasterised once the first frame shows, which it does not wait for.
+      i.set_window_icon();
+    }
   }
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/posix/assets.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/sdl/painter.h"
 
 namespace corevia::sdl {
 namespace {
@@ -138,6 +140,40 @@ TEST(RasterCache, KeepsOnlyTheNewestFiles) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "notes.txt"));  // only its own files go
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}),
             static_cast<long>(raster_cache::kMaxFiles) + 1);
+}
+
+// The main menu painted at an output size of a real window, on SDL's
+// software renderer as the window is.
+std::vector<std::uint32_t> main_menu(raster_cache* kept) {
+  surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(0, 1026, 1539, 32, SDL_PIXELFORMAT_ARGB8888));
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+  std::vector<std::uint32_t> out;
+  {
+    painter p(renderer, asset_folder());
+    p.keep_rasters(kept);
+    display_list frame;
+    frame.add_text({font_slot::title, text_align::center, kBlack, 320, 130, "Corevia"});
+    frame.add_image({"icon", 0, 320, 350});
+    frame.add_image({"training", 0, 320, 550});
+    frame.add_image({"record", 0, 320, 790});
+    frame.add_image({"moreapps", 0, 140, 850});
+    p.paint(frame, {}, letterbox::fit(surface->w, surface->h));
+    SDL_RenderFlush(renderer);
+    const auto* px = static_cast<const std::uint32_t*>(surface->pixels);
+    out.assign(px, px + surface->pitch / 4 * surface->h);
+  }
+  SDL_DestroyRenderer(renderer);
+  return out;
+}
+
+TEST(RasterCache, AFrameFromKeptPixelsIsTheFrameRasterisedAfresh) {
+  temp_folder dir;
+  posix_file_system fs;
+  raster_cache cache(fs, dir.path, "r");
+  const std::vector<std::uint32_t> fresh = main_menu(nullptr);
+  EXPECT_EQ(main_menu(&cache), fresh);  // rasterised, and kept
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 4);
+  EXPECT_EQ(main_menu(&cache), fresh);  // from the kept pixels
 }
 
 }  // namespace

@@ -15,16 +15,22 @@
 
 namespace corevia::sdl {
 
-click_sound::click_sound() {
-  // Made once in the device's format.
-  constexpr int kChannels = sound_device::kChannels;
-  const std::vector<float> wave = click_wave(sound_device::kRate);
-  click_.reserve(wave.size() * kChannels);
+namespace {
+
+// A mono wave in [-1, 1] as the device plays it: 16 bits, on every channel.
+std::vector<std::int16_t> device_samples(const std::vector<float>& wave) {
+  std::vector<std::int16_t> out;
+  out.reserve(wave.size() * sound_device::kChannels);
   for (const float v : wave) {
     const auto s = static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
-    click_.insert(click_.end(), kChannels, s);
+    out.insert(out.end(), sound_device::kChannels, s);
   }
+  return out;
 }
+
+}  // namespace
+
+click_sound::click_sound() : click_(device_samples(click_wave(sound_device::kRate))) {}
 
 void click_sound::click() { device_.play(click_); }
 

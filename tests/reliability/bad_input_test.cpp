@@ -13,6 +13,7 @@
 #include "fault_file_system.h"
 #include "platform/headless/session.h"
 #include "platform/headless/play.h"
+#include "as_user.h"
 #include "play_session.h"
 #include "reliability_fixture.h"
 #include "app/corevia_app.h"
@@ -225,15 +226,16 @@ TEST(BadInput, AnUnwritableFolderKeepsTheFileAndTheAppGoesOn) {
 
 // Where permissions do stop writes (not as root), the real thing.
 TEST(BadInput, AReadOnlyFolderKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the test above covers it";
   player p;
   p.write_save(kSaved);
-  ::chmod(p.data().path().c_str(), 0500);
-  const play_result r = p.run(kOneSet + "frames 16\npress 320 850\nframes 16\npress 320 850\nscreens\n");
-  ::chmod(p.data().path().c_str(), 0700);
-  ASSERT_EQ(r.status, 0);
-  EXPECT_TRUE(r.has("screens training: rest_control"));
-  EXPECT_EQ(p.save_text(), kSaved);
+  as_unprivileged({p.data().path(), p.save_path()}, [&] {
+    ::chmod(p.data().path().c_str(), 0500);
+    const play_result r = p.run(kOneSet + "frames 16\npress 320 850\nframes 16\npress 320 850\nscreens\n");
+    ::chmod(p.data().path().c_str(), 0700);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("screens training: rest_control"));
+    EXPECT_EQ(p.save_text(), kSaved);
+  });
 }
 
 }  // namespace

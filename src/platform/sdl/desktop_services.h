@@ -17,11 +17,14 @@
 
 #include "core/file_system.h"
 #include "platform/platform.h"
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_book.h"
 
 struct Mix_Chunk;
 
 namespace corevia::sdl {
+
+using desktop::reminder;
+using desktop::reminder_book;
 
 class click_sound final : public sound {
  public:

@@ -1,10 +1,10 @@
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_book.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace corevia::sdl {
+namespace corevia::desktop {
 namespace {
 
 // An in-memory disk that can be told to fail one kind of step.
@@ -169,4 +169,4 @@ TEST(ReminderBook, UnreadableFilesAndLinesAreSkipped) {
 }
 
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia::desktop

@@ -1,0 +1,236 @@
+// corevia-remind: delivers Corevia's workout reminders while Corevia is
+// closed, through the desktop's notification service (libnotify), and
+// arranges its own next start (wake_up.h).
+//
+//   corevia-remind          deliver what is due, arrange the next start;
+//                           then listen for a click on the notification
+//   corevia-remind --arm    only arrange the next start (after Corevia
+//                           added a reminder)
+//   corevia-remind --wait   deliver, then keep waiting for each next due
+//                           time until nothing is pending (the autostart
+//                           entry's way, where no systemd user manager runs)
+//   corevia-remind --once   deliver and arrange, then exit at once
+//
+// Without a systemd user manager, the first two go on as --wait, one such
+// waiter per user. Clicking the notification opens Corevia, the program
+// beside this one. Turning the reminders off is the desktop's own
+// notification setting. Exit status 0, or 1 when a delivery failed under
+// --once, 2 on a bad argument.
+#include <glib-unix.h>
+#include <libnotify/notify.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "core/date_time.h"
+#include "platform/desktop/child_process.h"
+#include "platform/desktop/data_folder.h"
+#include "platform/desktop/reminder_delivery.h"
+#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/wake_up.h"
+#include "shell/deployment.h"
+
+namespace {
+
+using namespace corevia;
+using namespace corevia::desktop;
+
+// How long a shown notification is listened to for a click, at most.
+constexpr unsigned kClickWindowSeconds = 15 * 60;
+// A waiter looks at the book at least this often, so a reminder added by
+// Corevia or a changed clock is noticed.
+constexpr unsigned kRecheckSeconds = 60;
+// The identifier of Corevia's desktop entry and icon.
+constexpr const char* kAppId = "com.example.Corevia";
+
+enum class mode { deliver, arm, wait, once };
+
+struct remind_state {
+  std::filesystem::path folder, program;
+  reminder_files files;
+  std::unique_ptr<wake_up> waker;
+  bool waiting = false;  // this process is the waiter
+  std::unique_ptr<reminder_lock> wait_lock;
+  GMainLoop* loop = nullptr;
+  guint recheck = 0;
+  int open_notifications = 0;
+  std::filesystem::path icon;
+};
+
+remind_state* state = nullptr;
+
+void open_corevia() {
+  const std::filesystem::path corevia = state->program.parent_path() / "corevia";
+  child_launcher launcher;
+  if (!launcher.launch(corevia, {}))
+    std::fprintf(stderr, "corevia-remind: cannot start %s\n", corevia.c_str());
+}
+
+void maybe_quit() {
+  if (!state->waiting && state->open_notifications == 0) g_main_loop_quit(state->loop);
+}
+
+void on_default_action(NotifyNotification* n, char* /*action*/, gpointer /*data*/) {
+  open_corevia();
+  notify_notification_close(n, nullptr);
+}
+
+void on_closed(NotifyNotification* n, gpointer /*data*/) {
+  state->open_notifications = std::max(0, state->open_notifications - 1);
+  g_object_unref(G_OBJECT(n));
+  maybe_quit();
+}
+
+class libnotify_notifier final : public reminder_notifier {
+ public:
+  bool show(const reminder& r, std::size_t /*count*/) override {
+    NotifyNotification* n = notify_notification_new(
+        r.title.c_str(), r.message.c_str(), state->icon.empty() ? nullptr : state->icon.c_str());
+    if (!n) return false;
+    notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
+    notify_notification_set_category(n, "x-corevia.reminder");
+    notify_notification_add_action(n, "default", "Open Corevia",
+                                   NOTIFY_ACTION_CALLBACK(on_default_action), nullptr, nullptr);
+    GError* error = nullptr;
+    const bool taken = notify_notification_show(n, &error);
+    if (error) {
+      std::fprintf(stderr, "corevia-remind: reminder not shown: %s\n", error->message);
+      g_error_free(error);
+    }
+    if (!taken) {
+      g_object_unref(G_OBJECT(n));
+      return false;
+    }
+    // Kept until the service says it closed, to hear a click.
+    ++state->open_notifications;
+    g_signal_connect(n, "closed", G_CALLBACK(on_closed), nullptr);
+    return true;
+  }
+};
+
+// Arranges the next start for the book as it is now.
+void arm() {
+  // Read under the arm lock: the last to arm saw the latest book.
+  const reminder_lock lock(state->folder, reminder_lock_kind::arm, 15'000);
+  state->waker->arm(desktop::next_wake(state->files, state->folder, local_now()));
+}
+
+// One round: deliver what is due, arrange the next start. False when a
+// delivery failed.
+bool round() {
+  bool ok = true;
+  {
+    const reminder_lock lock(state->folder, reminder_lock_kind::deliver, 0);
+    // Another one delivering right now takes everything due.
+    if (lock.held()) {
+      libnotify_notifier notifier;
+      const delivery d = deliver_due(state->files, state->folder, notifier, local_now());
+      ok = !d.failed;
+    }
+  }
+  arm();
+  return ok;
+}
+
+// Seconds until the waiter looks again.
+unsigned seconds_to_next() {
+  const std::optional<date_time> next = desktop::next_wake(state->files, state->folder, local_now());
+  if (!next) return 0;
+  const double seconds = (*next - local_now()) * 86400.0;
+  return static_cast<unsigned>(std::clamp(std::ceil(seconds), 1.0, double(kRecheckSeconds)));
+}
+
+gboolean on_recheck(gpointer) {
+  state->recheck = 0;
+  round();
+  const unsigned next = seconds_to_next();
+  if (next == 0) {
+    // Nothing pending: the waiter is done once no notification is open.
+    state->waiting = false;
+    maybe_quit();
+    return G_SOURCE_REMOVE;
+  }
+  state->recheck = g_timeout_add_seconds(next, on_recheck, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_click_window_over(gpointer) {
+  state->open_notifications = 0;
+  maybe_quit();
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_terminate(gpointer) {
+  g_main_loop_quit(state->loop);
+  return G_SOURCE_REMOVE;
+}
+
+// Becomes the waiter unless another one runs.
+bool become_waiter() {
+  state->wait_lock = std::make_unique<reminder_lock>(state->folder, reminder_lock_kind::wait, 0);
+  state->waiting = state->wait_lock->held();
+  return state->waiting;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  mode m = mode::deliver;
+  if (argc > 2) return 2;
+  if (argc == 2) {
+    const std::string_view a = argv[1];
+    if (a == "--arm") m = mode::arm;
+    else if (a == "--wait") m = mode::wait;
+    else if (a == "--once") m = mode::once;
+    else {
+      std::fprintf(stderr, "usage: corevia-remind [--arm | --wait | --once]\n");
+      return 2;
+    }
+  }
+
+  remind_state s;
+  state = &s;
+  s.folder = data_folder();
+  s.program = own_executable();
+  const session_paths session = session_paths_from_environment();
+  s.waker = std::make_unique<wake_up>(session, s.program);
+  const std::filesystem::path icon = asset_folder() / "images" / "icon-0.svg";
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(icon, ec)) s.icon = icon;
+
+  if (m == mode::arm) {
+    arm();
+    // Where no user manager runs, someone must wait for the time.
+    if (user_manager_runs(session) || !become_waiter()) return 0;
+    m = mode::wait;
+  }
+
+  notify_init("Corevia");
+  s.loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGTERM, on_terminate, nullptr);
+  g_unix_signal_add(SIGINT, on_terminate, nullptr);
+  g_unix_signal_add(SIGHUP, on_terminate, nullptr);
+
+  const bool delivered = round();
+  int status = 0;
+  if (m == mode::once) {
+    status = delivered ? 0 : 1;
+  } else {
+    if (m == mode::wait || !user_manager_runs(session)) become_waiter();
+    if (s.waiting) {
+      if (const unsigned next = seconds_to_next(); next > 0)
+        s.recheck = g_timeout_add_seconds(next, on_recheck, nullptr);
+      else
+        s.waiting = false;
+    }
+    if (s.open_notifications > 0) g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
+    if (s.waiting || s.open_notifications > 0) g_main_loop_run(s.loop);
+  }
+  g_main_loop_unref(s.loop);
+  notify_uninit();
+  return status;
+}

@@ -3,7 +3,7 @@
 # to corevia-remind; and corevia-remind itself, on libnotify.
 file(GLOB COREVIA_DESKTOP_SOURCES CONFIGURE_DEPENDS src/platform/desktop/*.cpp)
 add_library(corevia_desktop STATIC ${COREVIA_DESKTOP_SOURCES})
-target_link_libraries(corevia_desktop PUBLIC corevia_app)
+target_link_libraries(corevia_desktop PUBLIC corevia_posix)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(COREVIA_NOTIFY IMPORTED_TARGET libnotify)

@@ -32,7 +32,8 @@
 #include "platform/desktop/reminder_delivery.h"
 #include "platform/desktop/reminder_files.h"
 #include "platform/desktop/wake_up.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
+#include "platform/posix/system_clock.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia::desktop {
 

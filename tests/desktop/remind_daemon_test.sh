@@ -4,9 +4,13 @@
 # notification it receives). Run as root, it runs once more as an
 # unprivileged user (setpriv), as on a user's machine.
 #
-#   remind_daemon_test.sh PATH/TO/corevia-remind
+#   remind_daemon_test.sh PATH/TO/corevia-remind [INSTALLED_PREFIX]
+#
+# With an installed tree's prefix, its corevia-remind must find the icon in
+# PREFIX/share/corevia/assets, from its own path.
 set -euo pipefail
 remind="$(readlink -f "$1")"
+installed="${2:+$(readlink -f "$2")}"
 for tool in dbus-daemon dbus-send dunst dunstctl Xvfb; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
 done
@@ -99,6 +103,9 @@ stop_daemon() {
   fail "dunst did not stop"
 }
 received() { grep -c "^	summary: " "$work/dunst.log" 2>/dev/null || true; }
+# Notifications received since the last mark.
+mark() { base="$(received)"; }
+since() { echo $(( $(received) - base )); }
 
 write_book() { # stdin: lines "SECONDS_FROM_NOW MESSAGE"; fire times in local days
   local zone epoch
@@ -120,9 +127,10 @@ write_book() { # stdin: lines "SECONDS_FROM_NOW MESSAGE"; fire times in local da
 start_daemon
 
 echo "== a due reminder reaches the daemon; the later one waits in the file"
+mark
 printf '%s\n' "-3600 Every sit-up counts." "172800 Two days on." | write_book
 "$remind" --once || fail "delivery failed"
-[ "$(received)" = 1 ] || fail "expected one notification, got $(received)"
+[ "$(since)" = 1 ] || fail "expected one notification, got $(since)"
 grep -q "^	body: 'Every sit-up counts.'" "$work/dunst.log" || fail "wrong text"
 grep -q "^	appname: 'Corevia'" "$work/dunst.log" || fail "wrong app name"
 grep -q "^	desktop_entry: 'com.example.Corevia'" "$work/dunst.log" || fail "no desktop entry hint"
@@ -130,6 +138,16 @@ grep -q "Every sit-up counts" "$book" && fail "delivered reminder still in the f
 grep -q "Two days on" "$book" || fail "pending reminder lost"
 [ -f "$entry" ] || fail "no autostart entry while a reminder is pending"
 grep -qx "Exec=\"$remind\" --wait" "$entry" || fail "autostart entry: $(cat "$entry")"
+
+if [ -n "$installed" ]; then
+  echo "== the installed corevia-remind finds its assets beside itself"
+  mark
+  printf '%s\n' "-60 Installed." | write_book
+  "$installed/bin/corevia-remind" --once || fail "installed delivery failed"
+  grep -q "^	icon: '$installed/share/corevia/assets/images/icon-0.svg'" "$work/dunst.log" ||
+    fail "the installed program's icon is not its own: $(grep "^	icon:" "$work/dunst.log" | tail -1)"
+  [ "$(since)" = 1 ] || fail "installed: $(since) notifications"
+fi
 
 echo "== with the daemon stopped the reminder stays, and arrives once it is back"
 stop_daemon
@@ -139,22 +157,25 @@ if "$remind" --once 2> "$work/remind.err"; then fail "delivery to a stopped daem
 cmp -s "$book" "$work/before.txt" || fail "the file changed although nothing was shown"
 [ -f "$entry" ] || fail "no wake-up arranged for the retry"
 start_daemon
+mark
 "$remind" --once || fail "retry failed"
-[ "$(received)" = 2 ] || fail "the retried reminder did not arrive"
+[ "$(since)" = 1 ] || fail "the retried reminder did not arrive"
 grep -q "^	body: 'Back at it.'" "$work/dunst.log" || fail "wrong retried text"
 grep -q "Back at it" "$book" && fail "retried reminder still in the file"
 [ -f "$entry" ] && fail "autostart entry left with nothing pending"
 
 echo "== three due reminders arrive as one; so do five thousand"
+mark
 printf '%s\n' "-7200 First." "-3600 Second." "-60 Third." | write_book
 "$remind" --once || fail "delivery failed"
-[ "$(received)" = 3 ] || fail "three due made $(( $(received) - 2 )) notifications"
+[ "$(since)" = 1 ] || fail "three due made $(since) notifications"
 grep -q "^	body: 'Third.'" "$work/dunst.log" || fail "not the latest text"
 for i in $(seq 5000); do echo "-$((i + 60)) Saying $i."; done | write_book
+mark
 start=$(date +%s%N)
 "$remind" --once || fail "delivery failed"
 took=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$(received)" = 4 ] || fail "five thousand due made $(( $(received) - 3 )) notifications"
+[ "$(since)" = 1 ] || fail "five thousand due made $(since) notifications"
 [ "$(grep -c . "$book")" = 1 ] || fail "the file still holds reminders"
 echo "five thousand due: one notification in ${took} ms"
 
@@ -166,12 +187,13 @@ timeout 10 "$remind" --once || { [ $? = 124 ] && fail "hung on a FIFO"; }
 rm -f "$book"
 
 echo "== the waiter shows a reminder when it falls due, and a click opens Corevia"
+mark
 printf '%s\n' "2 Right on time." | write_book
 "$remind" --wait &
 waiter=$!
 pids+=("$waiter")
-for _ in $(seq 200); do [ "$(received)" = 5 ] && break; sleep 0.05; done
-[ "$(received)" = 5 ] || fail "the waiter did not deliver"
+for _ in $(seq 200); do [ "$(since)" = 1 ] && break; sleep 0.05; done
+[ "$(since)" = 1 ] || fail "the waiter did not deliver"
 grep -q "^	body: 'Right on time.'" "$work/dunst.log" || fail "wrong waited text"
 dunstctl action 0
 for _ in $(seq 200); do [ -f "$work/opened" ] && break; sleep 0.05; done

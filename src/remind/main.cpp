@@ -30,7 +30,8 @@
 #include "platform/desktop/child_process.h"
 #include "platform/desktop/data_folder.h"
 #include "platform/desktop/reminder_delivery.h"
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/desktop/wake_up.h"
 #include "platform/posix/assets.h"
 #include "platform/posix/system_clock.h"
@@ -52,7 +53,7 @@ enum class mode { deliver, arm, wait, once };
 
 struct remind_state {
   std::filesystem::path folder, program;
-  reminder_files files;
+  posix_file_system files;
   std::unique_ptr<wake_up> waker;
   bool waiting = false;  // this process is the waiter
   std::unique_ptr<reminder_lock> wait_lock;

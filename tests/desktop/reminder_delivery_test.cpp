@@ -6,7 +6,8 @@
 
 #include "core/date_time.h"
 #include "desktop_fixture.h"
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia::desktop {
 namespace {
@@ -27,7 +28,7 @@ class recording_notifier final : public reminder_notifier {
 
 const date_time kNow = to_date_time({2026, 3, 5, 18, 30, 0});
 
-void add(reminder_files& files, const std::filesystem::path& folder, date_time when,
+void add(file_system& files, const std::filesystem::path& folder, date_time when,
          const std::string& message) {
   reminder_book book(files, folder);
   book.load();
@@ -36,7 +37,7 @@ void add(reminder_files& files, const std::filesystem::path& folder, date_time w
 
 TEST(ReminderDelivery, EverythingDueMakesOneNotificationAndLeavesTheFile) {
   temp_folder dir;
-  reminder_files files;
+  posix_file_system files;
   add(files, dir.path, add_days(kNow, -3), "oldest");
   add(files, dir.path, add_days(kNow, -1), "latest due");
   add(files, dir.path, add_days(kNow, -2), "middle");
@@ -60,7 +61,7 @@ TEST(ReminderDelivery, EverythingDueMakesOneNotificationAndLeavesTheFile) {
 
 TEST(ReminderDelivery, AnUnreachableServiceKeepsTheReminderForARetry) {
   temp_folder dir;
-  reminder_files files;
+  posix_file_system files;
   add(files, dir.path, add_days(kNow, -1), "missed");
   const std::string before = slurp(dir.path / "reminders.txt");
   recording_notifier notifier;
@@ -84,7 +85,7 @@ TEST(ReminderDelivery, AnUnreachableServiceKeepsTheReminderForARetry) {
 
 TEST(ReminderDelivery, AReminderAddedWhileShowingIsKept) {
   temp_folder dir;
-  reminder_files files;
+  posix_file_system files;
   add(files, dir.path, add_days(kNow, -1), "due");
   recording_notifier notifier;
   // Corevia finishes a training day while the service is being called.

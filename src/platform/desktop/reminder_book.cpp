@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "core/durable_replace.h"
+
 namespace corevia::desktop {
 
 namespace {
@@ -79,12 +81,11 @@ reminder_book::reminder_book(file_system& files, std::filesystem::path folder)
     : files_(files), folder_(std::move(folder)) {}
 
 void reminder_book::load() {
-  const std::filesystem::path file = folder_ / kFileName;
-  const std::optional<std::string> text = files_.read(file);
+  const file_read text = files_.read(folder_ / kFileName);
   // There but unreadable (a FIFO, a folder, no permission): not ours to
   // replace.
-  refused_ = !text && files_.identify(file).has_value();
-  pending_ = text ? parse(*text) : std::vector<reminder>{};
+  refused_ = text.state == file_state::unreadable;
+  pending_ = text.state == file_state::found ? parse(text.bytes) : std::vector<reminder>{};
 }
 
 bool reminder_book::add(reminder r) {
@@ -160,19 +161,7 @@ std::vector<reminder> reminder_book::parse(std::string_view text) {
 
 bool reminder_book::save() {
   if (refused_) return false;
-  if (!files_.make_folder(folder_)) return false;
-  const std::filesystem::path temp = folder_ / kTempName;
-  const int handle = files_.open_new(temp);
-  if (handle < 0) return false;
-  const std::string text = serialise(pending_);
-  const bool written = files_.write(handle, text) && files_.sync(handle);
-  const bool closed = files_.close(handle);
-  if (!written || !closed || !files_.rename(temp, folder_ / kFileName)) {
-    files_.remove(temp);
-    return false;
-  }
-  files_.sync_folder(folder_);
-  return true;
+  return durable_replace(files_, folder_ / kFileName, serialise(pending_));
 }
 
 }  // namespace corevia::desktop

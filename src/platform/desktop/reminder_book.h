@@ -7,8 +7,7 @@
 // Supports: adding (an exact repeat is kept once), the reminders due at a
 // time, removing what was delivered, at most kMaxReminders entries (the
 // latest fire times are kept), surviving restarts; every change replaces
-// the file atomically and durably (temp file, fsync, rename, fsync of the
-// folder). A reminders.txt that exists but cannot be read (not a regular
+// the file atomically and durably (durable_replace). A reminders.txt that exists but cannot be read (not a regular
 // file, no permission) is never written over: the book then lives for this
 // run only. Does not: show anything, cancel or edit a reminder. No SDL.
 #pragma once
@@ -34,7 +33,6 @@ struct reminder {
 class reminder_book {
  public:
   static constexpr std::string_view kFileName = "reminders.txt";
-  static constexpr std::string_view kTempName = "reminders.txt.tmp";
   // One reminder is added per training day and each falls due two days
   // later, so a real book holds two or three; the cap only bounds a file
   // grown by a clock far in the past or by hand.

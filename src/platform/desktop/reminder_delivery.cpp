@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/date_time.h"
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia::desktop {
 

@@ -13,7 +13,8 @@
 #include <string_view>
 
 #include "platform/desktop/child_process.h"
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/platform.h"
 
 namespace corevia::desktop {
@@ -37,7 +38,7 @@ class reminder_handoff final : public notifications {
  private:
   void start_helper(const char* mode);
 
-  reminder_files files_;
+  posix_file_system files_;
   std::filesystem::path folder_, helper_;
   child_launcher children_;
 };

@@ -1,4 +1,4 @@
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 
 namespace corevia::desktop {
 
@@ -35,27 +34,6 @@ int open_regular(const std::filesystem::path& path, int flags) {
 }
 
 }  // namespace
-
-std::optional<std::string> reminder_files::read(const std::filesystem::path& path) {
-  const int fd = open_regular(path, O_RDONLY);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  char buffer[64 * 1024];
-  while (bytes.size() < kMaxBytes) {
-    const std::size_t want = std::min(sizeof buffer, kMaxBytes - bytes.size());
-    const ssize_t n = retry([&] { return ::read(fd, buffer, want); });
-    if (n < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  // A cut-off last line is not read as a whole one.
-  if (bytes.size() >= kMaxBytes) bytes.erase(bytes.rfind('\n') + 1);
-  return bytes;
-}
 
 reminder_lock::reminder_lock(const std::filesystem::path& folder, reminder_lock_kind kind,
                              int patience_ms) {

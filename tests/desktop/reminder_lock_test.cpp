@@ -1,4 +1,5 @@
-#include "platform/desktop/reminder_files.h"
+#include "platform/desktop/reminder_lock.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,8 +27,8 @@ TEST(ReminderFiles, AFifoInPlaceOfTheFileIsRefusedAtOnceAndLeftAlone) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    reminder_files files;
-    const bool read_nothing = !files.read(file).has_value();
+    posix_file_system files;
+    const bool read_nothing = files.read(file).state == file_state::unreadable;
     reminder_book book(files, dir.path);
     book.load();
     const bool refused = book.refused() && book.pending().empty();
@@ -54,7 +55,7 @@ TEST(ReminderFiles, AFifoInPlaceOfTheFileIsRefusedAtOnceAndLeftAlone) {
 
 TEST(ReminderFiles, AFolderOrAnUnreadableFileIsNeverWrittenOver) {
   temp_folder dir;
-  reminder_files files;
+  posix_file_system files;
   std::filesystem::create_directory(dir.path / "reminders.txt");
   reminder_book book(files, dir.path);
   book.load();
@@ -69,20 +70,6 @@ TEST(ReminderFiles, AFolderOrAnUnreadableFileIsNeverWrittenOver) {
   first.load();
   EXPECT_FALSE(first.refused());
   EXPECT_TRUE(first.add({46087.5, "t", "m", "d"}));
-}
-
-TEST(ReminderFiles, ReadsAtMostTheCapAndNoCutLine) {
-  temp_folder dir;
-  const std::string line = "46087.5\tTime to Workout!\tKeep going.\tdaily_reward\n";
-  std::string text = "corevia-reminders 1\n";
-  while (text.size() < reminder_files::kMaxBytes + 5000) text += line;
-  spit(dir.path / "reminders.txt", text);
-  reminder_files files;
-  const std::optional<std::string> read = files.read(dir.path / "reminders.txt");
-  ASSERT_TRUE(read);
-  EXPECT_LE(read->size(), reminder_files::kMaxBytes);
-  EXPECT_EQ(read->back(), '\n');
-  EXPECT_TRUE(read->starts_with("corevia-reminders 1\n" + line));
 }
 
 TEST(ReminderLock, OneHolderAtATimeAcrossDescriptionsAndKindsApart) {

@@ -61,6 +61,8 @@ struct remind_state {
   guint recheck = 0;
   int open_notifications = 0;
   std::filesystem::path icon;
+  // After a failed delivery, none is tried before this time.
+  date_time retry_at = 0;
 };
 
 remind_state* state = nullptr;
@@ -105,6 +107,10 @@ class libnotify_notifier final : public reminder_notifier {
     }
     if (!taken) {
       g_object_unref(G_OBJECT(n));
+      // A fresh connection for the retry: the service may come back as a
+      // new process.
+      notify_uninit();
+      notify_init("Corevia");
       return false;
     }
     // Kept until the service says it closed, to hear a click.
@@ -125,13 +131,14 @@ void arm() {
 // delivery failed.
 bool round() {
   bool ok = true;
-  {
+  if (local_now() >= state->retry_at) {
     const reminder_lock lock(state->folder, reminder_lock_kind::deliver, 0);
     // Another one delivering right now takes everything due.
     if (lock.held()) {
       libnotify_notifier notifier;
       const delivery d = deliver_due(state->files, state->folder, notifier, local_now());
       ok = !d.failed;
+      if (d.failed) state->retry_at = add_days(local_now(), kRetryMinutes / (24 * 60));
     }
   }
   arm();

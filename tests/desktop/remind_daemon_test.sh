@@ -187,6 +187,7 @@ timeout 10 "$remind" --once || { [ $? = 124 ] && fail "hung on a FIFO"; }
 rm -f "$book"
 
 echo "== the waiter shows a reminder when it falls due, and a click opens Corevia"
+dunstctl close-all  # so the click lands on this one
 mark
 printf '%s\n' "2 Right on time." | write_book
 "$remind" --wait &
@@ -195,8 +196,10 @@ pids+=("$waiter")
 for _ in $(seq 200); do [ "$(since)" = 1 ] && break; sleep 0.05; done
 [ "$(since)" = 1 ] || fail "the waiter did not deliver"
 grep -q "^	body: 'Right on time.'" "$work/dunst.log" || fail "wrong waited text"
-dunstctl action 0
-for _ in $(seq 200); do [ -f "$work/opened" ] && break; sleep 0.05; done
+for _ in $(seq 40); do
+  dunstctl action 0
+  for _ in $(seq 5); do [ -f "$work/opened" ] && break 2; sleep 0.05; done
+done
 [ -f "$work/opened" ] || fail "the click did not open Corevia"
 for _ in $(seq 200); do kill -0 "$waiter" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$waiter" 2>/dev/null && fail "the waiter did not end with nothing pending"

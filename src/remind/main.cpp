@@ -10,12 +10,16 @@
 //                           time until nothing is pending (the autostart
 //                           entry's way, where no systemd user manager runs)
 //   corevia-remind --once   deliver and arrange, then exit at once
+//   corevia-remind --notice TEXT
+//                           show TEXT as a passing notification and exit
+//                           (Corevia's "Rest is over" while it is behind
+//                           another window); nothing else is done
 //
 // Without a systemd user manager, the first two go on as --wait, one such
 // waiter per user. Clicking the notification opens Corevia, the program
 // beside this one. Turning the reminders off is the desktop's own
 // notification setting. Exit status 0, or 1 when a delivery failed under
-// --once, 2 on a bad argument.
+// --once or a notice was not shown, 2 on a bad argument.
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
@@ -49,7 +53,7 @@ constexpr unsigned kRecheckSeconds = 60;
 // The identifier of Corevia's desktop entry and icon.
 constexpr const char* kAppId = "com.example.Corevia";
 
-enum class mode { deliver, arm, wait, once };
+enum class mode { deliver, arm, wait, once, notice };
 
 struct remind_state {
   std::filesystem::path folder, program;
@@ -120,6 +124,24 @@ class libnotify_notifier final : public reminder_notifier {
   }
 };
 
+// A notification of the moment that goes when it is closed: kept out of
+// the desktop's history, no action. True once the service took it.
+bool show_notice(const char* text) {
+  NotifyNotification* n = notify_notification_new(text, nullptr, state->icon.empty() ? nullptr : state->icon.c_str());
+  if (!n) return false;
+  notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
+  notify_notification_set_hint(n, "transient", g_variant_new_boolean(TRUE));
+  notify_notification_set_category(n, "x-corevia.rest");
+  GError* error = nullptr;
+  const bool taken = notify_notification_show(n, &error);
+  if (error) {
+    std::fprintf(stderr, "corevia-remind: notice not shown: %s\n", error->message);
+    g_error_free(error);
+  }
+  g_object_unref(G_OBJECT(n));
+  return taken;
+}
+
 // Arranges the next start for the book as it is now.
 void arm() {
   // Read under the arm lock: the last to arm saw the latest book.
@@ -189,16 +211,14 @@ bool become_waiter() {
 
 int main(int argc, char** argv) {
   mode m = mode::deliver;
-  if (argc > 2) return 2;
-  if (argc == 2) {
-    const std::string_view a = argv[1];
-    if (a == "--arm") m = mode::arm;
-    else if (a == "--wait") m = mode::wait;
-    else if (a == "--once") m = mode::once;
-    else {
-      std::fprintf(stderr, "usage: corevia-remind [--arm | --wait | --once]\n");
-      return 2;
-    }
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (argc == 3 && first == "--notice") m = mode::notice;
+  else if (argc == 2 && first == "--arm") m = mode::arm;
+  else if (argc == 2 && first == "--wait") m = mode::wait;
+  else if (argc == 2 && first == "--once") m = mode::once;
+  else if (argc != 1) {
+    std::fprintf(stderr, "usage: corevia-remind [--arm | --wait | --once | --notice TEXT]\n");
+    return 2;
   }
 
   remind_state s;
@@ -210,6 +230,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path icon = asset_folder() / "images" / "icon-0.svg";
   std::error_code ec;
   if (std::filesystem::is_regular_file(icon, ec)) s.icon = icon;
+
+  if (m == mode::notice) {
+    notify_init("Corevia");
+    const bool shown = show_notice(argv[2]);
+    notify_uninit();
+    return shown ? 0 : 1;
+  }
 
   if (m == mode::arm) {
     arm();

@@ -205,4 +205,17 @@ for _ in $(seq 200); do kill -0 "$waiter" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$waiter" 2>/dev/null && fail "the waiter did not end with nothing pending"
 [ -f "$entry" ] && fail "autostart entry left with nothing pending"
 
-echo "remind daemon test: 6 passed, 0 failed"
+echo "== a passing notice: shown, kept out of the history, the book untouched"
+mark
+printf '%s\n' "3600 Later." | write_book
+cp "$book" "$work/before.txt"
+"$remind" --notice "Rest is over" || fail "notice not shown"
+for _ in $(seq 100); do [ "$(since)" = 1 ] && break; sleep 0.05; done
+[ "$(since)" = 1 ] || fail "the notice did not arrive"
+grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "wrong notice"
+tail -n 30 "$work/dunst.log" | grep -q "^	transient: 1" || fail "the notice is not transient"
+cmp -s "$book" "$work/before.txt" || fail "the notice changed the book"
+stop_daemon
+if "$remind" --notice "Rest is over" 2>/dev/null; then fail "a notice to a stopped daemon succeeded"; fi
+
+echo "remind daemon test: 7 passed, 0 failed"

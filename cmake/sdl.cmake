@@ -15,6 +15,13 @@ target_link_libraries(corevia_sdl PUBLIC corevia_posix corevia_desktop PRIVATE P
 target_compile_definitions(corevia_sdl PRIVATE
   COREVIA_FONT_REGULAR="${COREVIA_FONT_REGULAR}"
   COREVIA_FONT_BOLD="${COREVIA_FONT_BOLD}")
+# Xlib's error handlers, so a window closed from outside ends the app
+# cleanly (x11_guard.h); the headers come with libsdl2-dev.
+pkg_check_modules(COREVIA_X11 IMPORTED_TARGET x11)
+if(COREVIA_X11_FOUND)
+  target_link_libraries(corevia_sdl PRIVATE PkgConfig::COREVIA_X11)
+  target_compile_definitions(corevia_sdl PRIVATE COREVIA_HAVE_X11=1)
+endif()
 if(LIBNOTIFY_FOUND)
   target_link_libraries(corevia_sdl PRIVATE PkgConfig::LIBNOTIFY)
   target_compile_definitions(corevia_sdl PRIVATE COREVIA_HAVE_LIBNOTIFY=1)

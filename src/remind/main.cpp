@@ -10,18 +10,28 @@
 //                           time until nothing is pending (the autostart
 //                           entry's way, where no systemd user manager runs)
 //   corevia-remind --once   deliver and arrange, then exit at once
+//   corevia-remind --for-app
+//                           deliver for the running Corevia, whose data
+//                           folder lock is this program's descriptor 3
 //   corevia-remind --notice TEXT
 //                           show TEXT as a passing notification and exit
 //                           (Corevia's "Rest is over" while it is behind
 //                           another window); nothing else is done
 //
 // Without a systemd user manager, the first two go on as --wait, one such
-// waiter per user. Clicking the notification opens Corevia, the program
+// waiter per user. While Corevia runs it holds its data folder's lock
+// (folder_lock) and delivers through --for-app; any other corevia-remind
+// then leaves reminders.txt alone and only arranges the next start. Clicking the notification opens Corevia, the program
 // beside this one. Turning the reminders off is the desktop's own
 // notification setting. Exit status 0, or 1 when a delivery failed under
 // --once or a notice was not shown, 2 on a bad argument.
 #include <glib-unix.h>
 #include <libnotify/notify.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +48,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/desktop/wake_up.h"
 #include "platform/posix/assets.h"
+#include "platform/posix/folder_lock.h"
 #include "platform/posix/system_clock.h"
 
 namespace {
@@ -53,7 +64,7 @@ constexpr unsigned kRecheckSeconds = 60;
 // The identifier of Corevia's desktop entry and icon.
 constexpr const char* kAppId = "com.example.Corevia";
 
-enum class mode { deliver, arm, wait, once, notice };
+enum class mode { deliver, arm, wait, once, notice, for_app };
 
 struct remind_state {
   std::filesystem::path folder, program;
@@ -67,6 +78,8 @@ struct remind_state {
   std::filesystem::path icon;
   // After a failed delivery, none is tried before this time.
   date_time retry_at = 0;
+  // Delivering under the running Corevia's folder lock.
+  bool for_app = false;
 };
 
 remind_state* state = nullptr;
@@ -74,7 +87,7 @@ remind_state* state = nullptr;
 void open_corevia() {
   const std::filesystem::path corevia = state->program.parent_path() / "corevia";
   child_launcher launcher;
-  if (!launcher.launch(corevia, {}))
+  if (launcher.launch(corevia, {}) < 0)
     std::fprintf(stderr, "corevia-remind: cannot start %s\n", corevia.c_str());
 }
 
@@ -154,9 +167,14 @@ void arm() {
 bool round() {
   bool ok = true;
   if (local_now() >= state->retry_at) {
+    // Held through the delivery, so Corevia does not start in the middle
+    // of it; while Corevia runs, delivering is its own.
+    folder_lock app;
+    const bool may_change =
+        state->for_app || app.take(state->folder) == folder_lock::outcome::held;
     const reminder_lock lock(state->folder, reminder_lock_kind::deliver, 0);
     // Another one delivering right now takes everything due.
-    if (lock.held()) {
+    if (may_change && lock.held()) {
       libnotify_notifier notifier;
       const delivery d = deliver_due(state->files, state->folder, notifier, local_now());
       ok = !d.failed;
@@ -200,6 +218,20 @@ gboolean on_terminate(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// Takes over the running Corevia's folder lock, handed in as descriptor 3:
+// the same open lock, so taking it again succeeds at once. Anything else
+// there is refused.
+bool adopt_app_lock() {
+  const int fd = child_launcher::kInheritedFd;
+  if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return false;
+  struct stat held {}, named {};
+  const std::filesystem::path file = state->folder / folder_lock::kFileName;
+  if (::fstat(fd, &held) != 0 || ::stat(file.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+      held.st_ino != named.st_ino)
+    return false;
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 // Becomes the waiter unless another one runs.
 bool become_waiter() {
   state->wait_lock = std::make_unique<reminder_lock>(state->folder, reminder_lock_kind::wait, 0);
@@ -216,8 +248,9 @@ int main(int argc, char** argv) {
   else if (argc == 2 && first == "--arm") m = mode::arm;
   else if (argc == 2 && first == "--wait") m = mode::wait;
   else if (argc == 2 && first == "--once") m = mode::once;
+  else if (argc == 2 && first == "--for-app") m = mode::for_app;
   else if (argc != 1) {
-    std::fprintf(stderr, "usage: corevia-remind [--arm | --wait | --once | --notice TEXT]\n");
+    std::fprintf(stderr, "usage: corevia-remind [--arm | --wait | --once | --for-app | --notice TEXT]\n");
     return 2;
   }
 
@@ -251,9 +284,25 @@ int main(int argc, char** argv) {
   g_unix_signal_add(SIGINT, on_terminate, nullptr);
   g_unix_signal_add(SIGHUP, on_terminate, nullptr);
 
+  if (m == mode::for_app) {
+    s.for_app = adopt_app_lock();
+    if (!s.for_app) {
+      std::fprintf(stderr, "corevia-remind: --for-app without Corevia's folder lock\n");
+      return 2;
+    }
+  }
   const bool delivered = round();
   int status = 0;
-  if (m == mode::once) {
+  if (m == mode::for_app) {
+    // Corevia's lock goes back before any waiting for a click.
+    ::close(child_launcher::kInheritedFd);
+    s.for_app = false;
+    status = delivered ? 0 : 1;
+    if (s.open_notifications > 0) {
+      g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
+      g_main_loop_run(s.loop);
+    }
+  } else if (m == mode::once) {
     status = delivered ? 0 : 1;
   } else {
     if (m == mode::wait || !user_manager_runs(session)) become_waiter();

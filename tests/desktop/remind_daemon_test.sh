@@ -179,6 +179,21 @@ took=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$(grep -c . "$book")" = 1 ] || fail "the file still holds reminders"
 echo "five thousand due: one notification in ${took} ms"
 
+echo "== while Corevia runs, only its own helper delivers"
+mark
+printf '%s\n' "-60 Corevia is open." | write_book
+cp "$book" "$work/before.txt"
+exec 4<> "$work/data/corevia/corevia.lock"
+flock -n 4 || fail "cannot stand in for Corevia's lock"
+"$remind" --once || fail "a run beside Corevia failed"
+cmp -s "$book" "$work/before.txt" || fail "the file changed while Corevia held it"
+[ "$(since)" = 0 ] || fail "delivered behind Corevia's back"
+"$remind" --for-app 3>&4 || fail "the app's helper failed"
+[ "$(since)" = 1 ] || fail "the app's helper did not deliver"
+grep -q "Corevia is open" "$book" && fail "the app's helper left the reminder"
+if "$remind" --for-app 3< /dev/null 2>/dev/null; then fail "--for-app without the lock ran"; fi
+exec 4>&-
+
 echo "== a FIFO in place of the file hangs nothing and is left alone"
 rm -f "$book"
 mkfifo "$book"
@@ -218,4 +233,4 @@ cmp -s "$book" "$work/before.txt" || fail "the notice changed the book"
 stop_daemon
 if "$remind" --notice "Rest is over" 2>/dev/null; then fail "a notice to a stopped daemon succeeded"; fi
 
-echo "remind daemon test: 7 passed, 0 failed"
+echo "remind daemon test: 8 passed, 0 failed"

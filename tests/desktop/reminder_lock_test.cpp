@@ -34,7 +34,7 @@ TEST(ReminderFiles, AFifoInPlaceOfTheFileIsRefusedAtOnceAndLeftAlone) {
     const bool refused = book.refused() && book.pending().empty();
     const bool not_saved = !book.add({46087.5, "t", "m", "d"});
     // The app's path too: schedule() goes through the same book.
-    reminder_handoff handoff(dir.path, {});
+    reminder_handoff handoff(dir.path, {}, -1);
     handoff.schedule(46088.5, "t", "m", "d");
     ::_exit(read_nothing && refused && not_saved ? 0 : 1);
   }

@@ -24,7 +24,8 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
 
 // posix_spawn with standard input (and, when `quiet`, the output) on
 // /dev/null, in a new session; -1 when it failed.
-pid_t spawn(const char* file, std::vector<std::string> args, bool search_path, bool quiet) {
+pid_t spawn(const char* file, std::vector<std::string> args, bool search_path, bool quiet,
+            int inherit = -1) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
@@ -34,6 +35,12 @@ pid_t spawn(const char* file, std::vector<std::string> args, bool search_path, b
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  // The copy is made without close-on-exec (glibc clears it for a dup2
+  // onto itself too), so it stays open in the child.
+  if (inherit >= 0)
+    posix_spawn_file_actions_adddup2(&actions, inherit, child_launcher::kInheritedFd);
+  // Nothing else of this process's reaches the child.
+  posix_spawn_file_actions_addclosefrom_np(&actions, inherit >= 0 ? child_launcher::kInheritedFd + 1 : 3);
   // A fresh signal mask and default handlers, whatever the caller set.
   sigset_t none, all;
   sigemptyset(&none);
@@ -60,23 +67,35 @@ std::filesystem::path own_executable() {
 
 child_launcher::~child_launcher() { reap(); }
 
-bool child_launcher::launch(const std::filesystem::path& program,
-                            const std::vector<std::string>& args) {
+pid_t child_launcher::launch(const std::filesystem::path& program,
+                             const std::vector<std::string>& args, int inherit) {
   reap();
   std::vector<std::string> all{program.string()};
   all.insert(all.end(), args.begin(), args.end());
-  const pid_t pid = spawn(program.c_str(), std::move(all), false, false);
-  if (pid < 0) return false;
-  running_.push_back(pid);
-  return true;
+  const pid_t pid = spawn(program.c_str(), std::move(all), false, false, inherit);
+  if (pid >= 0) running_.push_back(pid);
+  return pid;
 }
 
 void child_launcher::reap() {
-  std::erase_if(running_, [](pid_t pid) {
+  std::erase_if(running_, [this](pid_t pid) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    return r == pid || r < 0;
+    if (r == 0) return false;
+    ended_.emplace_back(pid, r == pid ? status : -1);
+    if (ended_.size() > 16) ended_.erase(ended_.begin());
+    return true;
   });
+}
+
+bool child_launcher::running(pid_t pid) const {
+  return std::find(running_.begin(), running_.end(), pid) != running_.end();
+}
+
+std::optional<int> child_launcher::exit_status(pid_t pid) const {
+  for (const auto& [p, status] : ended_)
+    if (p == pid) return status >= 0 && WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+  return std::nullopt;
 }
 
 std::optional<int> run_command(const std::vector<std::string>& argv, int timeout_ms) {

@@ -1,7 +1,7 @@
-# The SDL2 runtime: window, fonts, artwork, sound, prompt, notifications.
+# The SDL2 runtime: window, fonts, artwork, sound, prompt. Notifications go
+# through corevia-remind (cmake/desktop.cmake).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
-pkg_check_modules(LIBNOTIFY IMPORTED_TARGET libnotify)
 
 # The text face comes from Debian's fonts-dejavu-core.
 find_file(COREVIA_FONT_REGULAR DejaVuSans.ttf
@@ -21,10 +21,6 @@ pkg_check_modules(COREVIA_X11 IMPORTED_TARGET x11)
 if(COREVIA_X11_FOUND)
   target_link_libraries(corevia_sdl PRIVATE PkgConfig::COREVIA_X11)
   target_compile_definitions(corevia_sdl PRIVATE COREVIA_HAVE_X11=1)
-endif()
-if(LIBNOTIFY_FOUND)
-  target_link_libraries(corevia_sdl PRIVATE PkgConfig::LIBNOTIFY)
-  target_compile_definitions(corevia_sdl PRIVATE COREVIA_HAVE_LIBNOTIFY=1)
 endif()
 
 add_executable(corevia src/main.cpp)

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "core/date_time.h"
+#include "core/save_store.h"
 #include "desktop_fixture.h"
+#include "platform/desktop/reminder_handoff.h"
 #include "platform/desktop/reminder_lock.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -97,6 +99,38 @@ TEST(ReminderDelivery, AReminderAddedWhileShowingIsKept) {
   ASSERT_EQ(book.pending().size(), 1u);
   EXPECT_EQ(book.pending()[0].message, "new day");
   EXPECT_EQ(d.next_wake, add_days(kNow, 2));
+}
+
+TEST(ReminderDelivery, EachOnceAcrossRestartsAndResetsAFailureRetried) {
+  temp_folder dir;
+  posix_file_system files;
+  {
+    // Corevia schedules (no corevia-remind to start here) and closes.
+    reminder_handoff app(dir.path, {}, -1);
+    app.schedule(add_days(kNow, -1), "while closed", "m", "d");
+    app.schedule(add_days(kNow, 1), "tomorrow", "m", "d");
+    app.schedule(add_days(kNow, 2), "cannot show", "m", "d");
+  }
+  // A reset deletes the save file; the reminders stay.
+  save_store(files, dir.path, [] { return kNow; }).remove();
+  recording_notifier notifier;
+  const auto titles = [&notifier] {
+    std::vector<std::string> out;
+    for (const auto& [r, count] : notifier.shown) out.push_back(r.title);
+    return out;
+  };
+  deliver_due(files, dir.path, notifier, kNow);
+  deliver_due(files, dir.path, notifier, kNow);
+  EXPECT_EQ(titles(), std::vector<std::string>{"while closed"});
+  deliver_due(files, dir.path, notifier, add_days(kNow, 1.5));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"while closed", "tomorrow"}));
+  // One that cannot be shown stays, and comes once the service is back.
+  notifier.reachable = false;
+  deliver_due(files, dir.path, notifier, add_days(kNow, 3));
+  notifier.reachable = true;
+  deliver_due(files, dir.path, notifier, add_days(kNow, 3));
+  deliver_due(files, dir.path, notifier, add_days(kNow, 10));
+  EXPECT_EQ(titles(), (std::vector<std::string>{"while closed", "tomorrow", "cannot show"}));
 }
 
 }  // namespace

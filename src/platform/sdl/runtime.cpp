@@ -169,7 +169,6 @@ bool runtime::impl::open_window() {
     return false;
   }
   set_minimum_size(window);
-  guard_x11_window(window);
   // No vsync: the frame clock paces, and a present never waits a refresh.
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   // A GL on the CPU shades the whole window at every present, where SDL's
@@ -192,6 +191,9 @@ bool runtime::impl::open_window() {
   if (!paint->fonts().ok())
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
   set_window_icon();
+  // After the renderer is chosen: a change of renderer can make SDL
+  // replace the window.
+  guard_x11_window(window);
   SDL_StopTextInput();  // digits come as key presses; no input method
   return true;
 }
@@ -249,6 +251,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       dirty = true;
       break;
     case SDL_RENDER_TARGETS_RESET: dirty = true; break;
+    case SDL_SYSWMEVENT: note_x11_event(e); break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches also arrive as mouse events; they are taken as touches.
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -344,6 +347,7 @@ int runtime::run(app_loop& a) {
     const bool changed = i.sink.take_changed();
     if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
   }
+  if (x11_window_gone()) leave_after_window_gone();
   return 0;
 }
 

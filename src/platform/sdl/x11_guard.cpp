@@ -4,9 +4,12 @@
 #include <SDL2/SDL_syswm.h>
 
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #ifdef COREVIA_HAVE_X11
 #include <X11/Xlib.h>
-#include <unistd.h>
 #endif
 
 namespace corevia::sdl {
@@ -48,11 +51,30 @@ void guard_x11_window(SDL_Window* window) {
   guarded = info.info.x11.window;
   XSetErrorHandler(on_error);
   XSetIOErrorHandler(on_connection_lost);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
   (void)window;
 #endif
 }
 
+void note_x11_event(const SDL_Event& e) {
+#ifdef COREVIA_HAVE_X11
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = e.syswm.msg->msg.x11.event;
+  if (x.type == DestroyNotify && guarded != 0 && x.xdestroywindow.window == guarded) gone = true;
+#else
+  (void)e;
+#endif
+}
+
 bool x11_window_gone() { return gone; }
+
+void leave_after_window_gone() {
+  // SDL's clean-up of a window that no longer exists fails in requests
+  // made under handlers of its own, which exit with status 1; there is
+  // nothing to clean up on a display that has let the window go.
+  std::fflush(nullptr);
+  ::_exit(0);
+}
 
 }  // namespace corevia::sdl

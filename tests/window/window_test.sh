@@ -33,7 +33,10 @@ start() {
   app=$!
   for _ in $(seq 200); do
     window="$(xdotool search --name '^Corevia$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && return 0
+    if [ -n "$window" ]; then
+      sleep 0.3  # past its first frames, as a user would be
+      return 0
+    fi
     sleep 0.05
   done
   fail "no window"

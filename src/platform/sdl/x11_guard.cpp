@@ -43,6 +43,12 @@ int on_error(Display*, XErrorEvent* e) {
 
 }  // namespace
 
+void guard_x11_connection() {
+#ifdef COREVIA_HAVE_X11
+  XSetIOErrorHandler(on_connection_lost);
+#endif
+}
+
 void guard_x11_window(SDL_Window* window) {
 #ifdef COREVIA_HAVE_X11
   SDL_SysWMinfo info;
@@ -50,7 +56,6 @@ void guard_x11_window(SDL_Window* window) {
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   guarded = info.info.x11.window;
   XSetErrorHandler(on_error);
-  XSetIOErrorHandler(on_connection_lost);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
   (void)window;

@@ -16,6 +16,10 @@ union SDL_Event;
 
 namespace corevia::sdl {
 
+// Installs the handler for a lost connection; call before the window is
+// made (it serves any Xlib display of the process).
+void guard_x11_connection();
+
 // Installs the handlers for `window`, and asks SDL for the window system's
 // own events; call once, after it is created.
 void guard_x11_window(SDL_Window* window);

@@ -9,6 +9,7 @@
 
 #include "core/date_time.h"
 #include "desktop_fixture.h"
+#include "platform/desktop/child_process.h"
 
 namespace corevia::desktop {
 namespace {
@@ -164,6 +165,25 @@ TEST(WakeUp, TheProgramPathIsQuotedForEachFormat) {
   EXPECT_EQ(w.arm(kDue), wake_kind::none);
   EXPECT_FALSE(std::filesystem::exists(w.service_file()));
   EXPECT_TRUE(s.ran.empty());
+}
+
+TEST(WakeUp, SystemdReadsTheUnitsAsWritten) {
+  if (!run_command({"systemd-analyze", "--version"}, 10'000)) GTEST_SKIP() << "no systemd-analyze";
+  session s;
+  s.start_user_manager();
+  // A program whose path needs every kind of quoting systemd has.
+  const std::filesystem::path folder = s.dir.path / "Core via 100% $HOME \\ \"q\"";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path program = folder / "corevia-remind";
+  std::filesystem::copy_file("/bin/true", program);
+  wake_up w = s.waker(program);
+  ASSERT_EQ(w.arm(kDue), wake_kind::timer);
+  // verify checks the syntax and that ExecStart names this executable.
+  EXPECT_EQ(run_command({"systemd-analyze", "verify", w.timer_file().string(), w.service_file().string()},
+                        30'000),
+            0);
+  std::filesystem::remove(program);
+  EXPECT_NE(run_command({"systemd-analyze", "verify", w.service_file().string()}, 30'000), 0);
 }
 
 }  // namespace

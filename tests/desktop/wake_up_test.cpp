@@ -135,22 +135,26 @@ TEST(WakeUp, WithoutAUserManagerAnAutostartEntryThatWaits) {
 
 TEST(WakeUp, TheProgramPathIsQuotedForEachFormat) {
   struct quote_case {
-    std::string program, exec_start, autostart_exec;
+    std::string program;
+    std::optional<std::string> exec_start;
+    std::string autostart_exec;
   };
   const quote_case cases[] = {
       {"/opt/Core via/bin/corevia-remind", "\"/opt/Core via/bin/corevia-remind\"",
        "\"/opt/Core via/bin/corevia-remind\" --wait"},
-      // Specifiers and variables in systemd; field codes, quotes and
-      // expansions in the desktop entry: all inert.
-      {"/h/100%/$HOME/a\"b/c\\d/`x`",
-       "\"/h/100%%/$$HOME/a\\\"b/c\\\\d/`x`\"",
-       "\"/h/100%%/\\\\$HOME/a\\\\\"b/c\\\\\\\\d/\\\\`x\\\\`\" --wait"},
+      // Specifiers in systemd (the program is not expanded, so $ stays);
+      // field codes, quotes and expansions in the desktop entry: all inert.
+      {"/h/100%/$HOME/`x`", "\"/h/100%%/$HOME/`x`\"", "\"/h/100%%/\\\\$HOME/\\\\`x\\\\`\" --wait"},
+      // systemd takes no program with a quote or a backslash in its path.
+      {"/h/a\"b/c\\d", std::nullopt, "\"/h/a\\\\\"b/c\\\\\\\\d\" --wait"},
   };
   for (const quote_case& c : cases) {
     SCOPED_TRACE(c.program);
     const std::optional<std::string> service = service_unit_text(c.program);
-    ASSERT_TRUE(service);
-    EXPECT_NE(service->find("\nExecStart=" + c.exec_start + "\n"), std::string::npos) << *service;
+    ASSERT_EQ(service.has_value(), c.exec_start.has_value());
+    if (service) {
+      EXPECT_NE(service->find("\nExecStart=" + *c.exec_start + "\n"), std::string::npos) << *service;
+    }
     const std::optional<std::string> entry = autostart_entry_text(c.program);
     ASSERT_TRUE(entry);
     EXPECT_NE(entry->find("\nExec=" + c.autostart_exec + "\n"), std::string::npos) << *entry;
@@ -172,7 +176,7 @@ TEST(WakeUp, SystemdReadsTheUnitsAsWritten) {
   session s;
   s.start_user_manager();
   // A program whose path needs every kind of quoting systemd has.
-  const std::filesystem::path folder = s.dir.path / "Core via 100% $HOME \\ \"q\"";
+  const std::filesystem::path folder = s.dir.path / "Core via 100% $HOME `q`";
   std::filesystem::create_directories(folder);
   const std::filesystem::path program = folder / "corevia-remind";
   std::filesystem::copy_file("/bin/true", program);

@@ -24,19 +24,16 @@ bool has_control_characters(const std::string& s) {
   return false;
 }
 
-// One argument of a systemd command line: quoted, with backslash and
-// quote escaped, % and $ doubled (specifiers and variables).
-std::optional<std::string> systemd_word(const std::string& s) {
-  if (has_control_characters(s)) return std::nullopt;
+// The program of a systemd command line, quoted. Its % is doubled (a
+// specifier otherwise); $ stays, since the program itself is not expanded;
+// systemd refuses a program path with a backslash or a quote in it, so
+// such a path has no unit.
+std::optional<std::string> systemd_program(const std::string& s) {
+  if (has_control_characters(s) || s.find_first_of("\\\"") != std::string::npos) return std::nullopt;
   std::string out = "\"";
   for (const char c : s) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '%': out += "%%"; break;
-      case '$': out += "$$"; break;
-      default: out += c;
-    }
+    if (c == '%') out += '%';
+    out += c;
   }
   return out + "\"";
 }
@@ -131,7 +128,7 @@ std::string timer_unit_text(date_time wake) {
 }
 
 std::optional<std::string> service_unit_text(const std::filesystem::path& program) {
-  const std::optional<std::string> exec = systemd_word(program.string());
+  const std::optional<std::string> exec = systemd_program(program.string());
   if (!exec) return std::nullopt;
   return "[Unit]\n"
          "Description=Corevia workout reminder\n"

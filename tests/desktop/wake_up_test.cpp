@@ -169,6 +169,14 @@ TEST(WakeUp, TheProgramPathIsQuotedForEachFormat) {
   EXPECT_EQ(w.arm(kDue), wake_kind::none);
   EXPECT_FALSE(std::filesystem::exists(w.service_file()));
   EXPECT_TRUE(s.ran.empty());
+
+  // A path systemd refuses, with a user manager: the autostart entry.
+  session q;
+  q.start_user_manager();
+  wake_up quoted = q.waker("/opt/a\"b/corevia-remind");
+  EXPECT_EQ(quoted.arm(kDue), wake_kind::autostart);
+  EXPECT_FALSE(std::filesystem::exists(quoted.timer_file()));
+  EXPECT_TRUE(std::filesystem::exists(quoted.autostart_file()));
 }
 
 TEST(WakeUp, SystemdReadsTheUnitsAsWritten) {

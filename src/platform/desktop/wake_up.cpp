@@ -178,10 +178,11 @@ wake_kind wake_up::arm(std::optional<date_time> when) {
     remove_autostart();
     return wake_kind::none;
   }
-  if (user_manager_runs(paths_)) {
+  if (user_manager_runs(paths_) && service_unit_text(program_)) {
     remove_autostart();
     return arm_timer(*when);
   }
+  // No user manager, or a program path systemd cannot take.
   remove_timer();
   return arm_autostart();
 }

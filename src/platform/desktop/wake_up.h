@@ -10,8 +10,9 @@
 //   login; it then waits for the next due time.
 //
 // With nothing pending every file is removed again. The program's path
-// goes into the files quoted for their formats; a path that cannot be
-// written safely (a line break in it) arranges nothing. No SDL.
+// goes into the files quoted for their formats; a path systemd refuses (a
+// quote or a backslash in it) takes the autostart entry, and one that
+// cannot be written safely at all (a line break) arranges nothing. No SDL.
 #pragma once
 
 #include <filesystem>

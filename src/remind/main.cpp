@@ -109,8 +109,12 @@ void on_closed(NotifyNotification* n, gpointer /*data*/) {
 class libnotify_notifier final : public reminder_notifier {
  public:
   bool show(const reminder& r, std::size_t /*count*/) override {
+    // Services that take markup in the body would read a < or an & in a
+    // saying as markup; the saying is plain text.
+    gchar* body = g_markup_escape_text(r.message.c_str(), -1);
     NotifyNotification* n = notify_notification_new(
-        r.title.c_str(), r.message.c_str(), state->icon.empty() ? nullptr : state->icon.c_str());
+        r.title.c_str(), body, state->icon.empty() ? nullptr : state->icon.c_str());
+    g_free(body);
     if (!n) return false;
     notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
     notify_notification_set_category(n, "x-corevia.reminder");

@@ -151,7 +151,7 @@ fi
 
 echo "== with the daemon stopped the reminder stays, and arrives once it is back"
 stop_daemon
-printf '%s\n' "-60 Back at it." | write_book
+printf '%s\n' "-60 Back at it <b>&</b> on." | write_book
 cp "$book" "$work/before.txt"
 if "$remind" --once 2> "$work/remind.err"; then fail "delivery to a stopped daemon succeeded"; fi
 cmp -s "$book" "$work/before.txt" || fail "the file changed although nothing was shown"
@@ -160,7 +160,8 @@ start_daemon
 mark
 "$remind" --once || fail "retry failed"
 [ "$(since)" = 1 ] || fail "the retried reminder did not arrive"
-grep -q "^	body: 'Back at it.'" "$work/dunst.log" || fail "wrong retried text"
+# Plain text: markup in a saying reaches the daemon escaped.
+grep -q "^	body: 'Back at it &lt;b&gt;&amp;&lt;/b&gt; on.'" "$work/dunst.log" || fail "wrong retried text"
 grep -q "Back at it" "$book" && fail "retried reminder still in the file"
 [ -f "$entry" ] && fail "autostart entry left with nothing pending"
 

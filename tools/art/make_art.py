@@ -33,6 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT_DIR = os.path.join(ROOT, "assets", "images")
 FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+MANIFEST = os.path.join(HERE, "labels.tsv")
 
 # --------------------------------------------------------------------------
 # Palette
@@ -178,6 +179,7 @@ class Svg:
         self.defs = []
         self.items = []
         self.n = 0
+        self.labels = []  # (id, text, size, ink, opacity, backdrop)
 
     def _stops(self, stops):
         out = []
@@ -208,6 +210,15 @@ class Svg:
 
     def add(self, s):
         self.items.append(s)
+
+    def label(self, text, size, ink, backdrop, body, opacity=1.0):
+        """Adds a text label: `body` is its SVG (the glyph outlines, and a
+        shadow under them when it has one), grouped under an id so that the
+        label can be told from what lies behind it (tools/art/labels.tsv
+        lists every label; a test draws each image with and without it)."""
+        lid = "label-%d" % (len(self.labels) + 1)
+        self.labels.append((lid, text, size, ink, opacity, backdrop))
+        self.add('<g id="%s">\n%s\n</g>' % (lid, body))
 
     def render(self):
         out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
@@ -472,10 +483,12 @@ def outline_body(svg, w, h, color):
     return 1, bh
 
 
-def label_on(svg, text, size, cx, cy, color, shadow=True):
+def label_on(svg, text, size, cx, cy, color, backdrop, shadow=True):
+    parts = []
     if shadow:
-        svg.add(text_path(text, size, cx, cy + 1.5, "#000000", opacity=0.2))
-    svg.add(text_path(text, size, cx, cy, color))
+        parts.append(text_path(text, size, cx, cy + 1.5, "#000000", opacity=0.2))
+    parts.append(text_path(text, size, cx, cy, color))
+    svg.label(text, size, color, backdrop, "\n".join(parts))
 
 
 def make_button(w, h, text, style, glyph=None):
@@ -486,7 +499,7 @@ def make_button(w, h, text, style, glyph=None):
     pad = max(radius_for(h) * 1.1, 16)
     if glyph is None:
         size = fit_size(text, CAP_RATIO * h, w - 2 * pad)
-        label_on(svg, text, size, w / 2, cy, color)
+        label_on(svg, text, size, w / 2, cy, color, style)
     else:
         gs = bh * 0.46
         gap = gs * 0.45
@@ -498,7 +511,7 @@ def make_button(w, h, text, style, glyph=None):
         svg.add('<g opacity="0.2" transform="translate(0 1.5)">%s</g>'
                 % GLYPHS[glyph](gx, cy, gs, "#000000"))
         svg.add(GLYPHS[glyph](gx, cy, gs, color))
-        label_on(svg, text, size, tx, cy, color)
+        label_on(svg, text, size, tx, cy, color, style)
     return svg
 
 
@@ -522,7 +535,7 @@ def make_tile(w, h, text, style, glyph, size):
         svg.add(glyph_people(w / 2, gcy, gs, color, sep=STYLES[style]["top"]))
     else:
         svg.add(GLYPHS[glyph](w / 2, gcy, gs, color))
-    label_on(svg, text, size, w / 2, tcy, color)
+    label_on(svg, text, size, w / 2, tcy, color, style)
     return svg
 
 
@@ -534,10 +547,10 @@ def make_toggle(w, h, text, selected, size):
         r = radius_for(h)
         svg.add(rect(4.5, 4.5, w - 9, bh - 7, r - 3.5, fill="none", stroke=WHITE,
                      stroke_width=2.0, opacity=0.85))
-        label_on(svg, text, size, w / 2, top + bh / 2, WHITE)
+        label_on(svg, text, size, w / 2, top + bh / 2, WHITE, "coral")
     else:
         top, bh = outline_body(svg, w, h, CORAL_600)
-        label_on(svg, text, size, w / 2, top + bh / 2, CORAL_600, shadow=False)
+        label_on(svg, text, size, w / 2, top + bh / 2, CORAL_600, "outline", shadow=False)
     return svg
 
 
@@ -686,7 +699,7 @@ def make_badge_small(n):
     svg = Svg(s, s)
     badge_disc(svg, 28, 28, 27, SET_STYLE[n])
     size = FONT.size_for_cap(22)
-    label_on(svg, str(n), size, 28, 24.5, WHITE)
+    label_on(svg, str(n), size, 28, 24.5, WHITE, SET_STYLE[n])
     pips(svg, 28, 43.5, n, 2.6, 8, WHITE)
     return svg
 
@@ -698,7 +711,7 @@ def make_badge_large(n):
     st = STYLES[SET_STYLE[n]]
     svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.25))
     size = FONT.size_for_cap(36)
-    label_on(svg, str(n), size, 80, 42, WHITE)
+    label_on(svg, str(n), size, 80, 42, WHITE, SET_STYLE[n])
     svg.add('<g opacity="0.2">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
     svg.add(situp_figure(85, 115, 0.94, 40, WHITE, floor_opacity=0.6))
     pips(svg, 80, 134, n, 3.6, 12, WHITE)
@@ -1144,7 +1157,7 @@ def legend(svg, names, cy):
     for n, w in chips:
         svg.add(rect(x, cy - h / 2, w, h, h / 2, fill=WHITE, stroke=GREY_300, stroke_width=1.2))
         svg.add(circle(x + 14, cy, 5, fill=MUSCLE))
-        svg.add(text_path(n, size, x + 24 + (w - 34) / 2, cy, NAVY_700))
+        svg.label(n, size, NAVY_700, "chip", text_path(n, size, x + 24 + (w - 34) / 2, cy, NAVY_700))
         x += w + gap
 
 
@@ -1155,7 +1168,8 @@ def make_muscles(muscles_front, muscles_back, names):
     for cx, view, ms in ((112, "front", muscles_front), (288, "back", muscles_back)):
         chart_figure(svg, cx, 8, k, view, ms)
         cap = "FRONT" if view == "front" else "BACK"
-        svg.add(text_path(cap, FONT.size_for_cap(8), cx, 241, GREY_500))
+        svg.label(cap, FONT.size_for_cap(8), GREY_500, "card",
+                  text_path(cap, FONT.size_for_cap(8), cx, 241, GREY_500))
     legend(svg, names, 271)
     return svg
 
@@ -1203,16 +1217,19 @@ def make_ad_banner():
     _, a1 = FONT.layout(part1)
     _, a2 = FONT.layout(sep)
     s = size / FONT.upm
-    svg.add(path(FONT.path_left(part1, size, x, base), fill=WHITE))
-    svg.add(path(FONT.path_left(sep, size, x + a1 * s, base), fill=GREY_400))
-    svg.add(path(FONT.path_left(part2, size, x + (a1 + a2) * s, base), fill=CORAL_300))
+    svg.label(part1, size, WHITE, "banner", path(FONT.path_left(part1, size, x, base), fill=WHITE))
+    svg.label(sep.strip(), size, GREY_400, "banner",
+              path(FONT.path_left(sep, size, x + a1 * s, base), fill=GREY_400))
+    svg.label(part2, size, CORAL_300, "banner",
+              path(FONT.path_left(part2, size, x + (a1 + a2) * s, base), fill=CORAL_300))
     # small "Ad" tag on the right
     tag = "AD"
     ts = FONT.size_for_cap(9)
     tw = FONT.ink_width(tag, ts) + 14
     svg.add(rect(w - 14 - tw, 29.5 - 9.5, tw, 19, 9.5, fill="none", stroke=WHITE,
                  stroke_width=1.4, opacity=0.55))
-    svg.add(text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE, opacity=0.7))
+    svg.label(tag, ts, WHITE, "banner", text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE, opacity=0.7),
+              opacity=0.7)
     return svg
 
 
@@ -1233,28 +1250,32 @@ def make_ad_interstitial():
     ts = FONT.size_for_cap(12)
     tw = FONT.ink_width(tag, ts) + 28
     svg.add(rect(320 - tw / 2, 60, tw, 30, 15, fill=WHITE, opacity=0.12))
-    svg.add(text_path(tag, ts, 320, 75, WHITE, opacity=0.8))
+    svg.label(tag, ts, WHITE, "interstitial", text_path(tag, ts, 320, 75, WHITE, opacity=0.8), opacity=0.8)
     # emblem
     icon_content(svg, 320 - 120, 330 - 120, 240, 3)
     # headline
     hs = FONT.size_for_cap(40)
-    svg.add(text_path("Stronger core,", hs, 320, 560, WHITE))
-    svg.add(text_path("steadier you.", hs, 320, 625, CORAL_300))
+    svg.label("Stronger core,", hs, WHITE, "interstitial", text_path("Stronger core,", hs, 320, 560, WHITE))
+    svg.label("steadier you.", hs, CORAL_300, "interstitial",
+              text_path("steadier you.", hs, 320, 625, CORAL_300))
     sub_s = FONT.size_for_cap(17)
-    svg.add(text_path("Corevia Plus \u00b7 guided plans for every level", sub_s, 320, 700, GREY_300))
+    sub_t = "Corevia Plus \u00b7 guided plans for every level"
+    svg.label(sub_t, sub_s, GREY_300, "interstitial", text_path(sub_t, sub_s, 320, 700, GREY_300))
     # three feature dots
     for i, (col, lab) in enumerate(((TEAL_400, "Daily plans"), (CORAL_500, "Smart pacing"),
                                     (BLUE_400, "Progress stats"))):
         x = 320 + (i - 1) * 190
         svg.add(circle(x, 770, 7, fill=col))
-        svg.add(text_path(lab, FONT.size_for_cap(13), x, 800, WHITE, opacity=0.85))
+        svg.label(lab, FONT.size_for_cap(13), WHITE, "interstitial",
+                  text_path(lab, FONT.size_for_cap(13), x, 800, WHITE, opacity=0.85), opacity=0.85)
     # close hint
     hint = "Tap to close"
     hsz = FONT.size_for_cap(13)
     hw = FONT.ink_width(hint, hsz) + 40
     svg.add(rect(320 - hw / 2, 885, hw, 38, 19, fill="none", stroke=WHITE, stroke_width=1.5,
                  opacity=0.35))
-    svg.add(text_path(hint, hsz, 320, 904, WHITE, opacity=0.75))
+    svg.label(hint, hsz, WHITE, "interstitial", text_path(hint, hsz, 320, 904, WHITE, opacity=0.75),
+              opacity=0.75)
     return svg
 
 
@@ -1275,12 +1296,17 @@ def text_svg(text, cap, color="#000000", pad=4):
 # --------------------------------------------------------------------------
 # Catalogue
 # --------------------------------------------------------------------------
+LABELS = []  # (image, id, size, ink, opacity, backdrop, text) of every label
+
+
 def build():
     files = {}
 
     def put(name, svg):
         assert name not in files, name
         files[name] = svg.render()
+        for lid, text, size, ink, opacity, backdrop in svg.labels:
+            LABELS.append((name, lid, size, ink, opacity, backdrop, text))
 
     # icon
     for i in range(8):
@@ -1363,6 +1389,13 @@ def main(argv):
         with open(os.path.join(OUT_DIR, name + ".svg"), "w", encoding="utf-8") as fh:
             fh.write(files[name])
     print("wrote %d files to %s" % (len(files), OUT_DIR))
+    with open(MANIFEST, "w", encoding="utf-8") as fh:
+        fh.write("# Every text label of the artwork, written by make_art.py: image, label id,\n"
+                 "# em size (canvas units), ink, opacity, what lies behind it, text.\n")
+        for row in sorted(LABELS):
+            name, lid, size, ink, opacity, backdrop, text = row
+            fh.write("\t".join([name, lid, fmt(size), ink, fmt(opacity), backdrop, text]) + "\n")
+    print("wrote %d labels to %s" % (len(LABELS), MANIFEST))
     if mock_dir:
         os.makedirs(mock_dir, exist_ok=True)
         mocks = {

@@ -80,13 +80,30 @@ BODY_FAR = "#AEB9CC"
 MUSCLE = CORAL_500
 MUSCLE_FAR = CORAL_700
 
+# Colour roles: each colour of a control means one thing (docs/look.md).
+# Every gradient stop keeps its label at 4.5:1 or more.
+#   main     the way on through a training day (start, done, continue)
+#   second   everything else that goes somewhere (menus, tutorial, share)
+#   hard / right / easy   the three answers after a day
+#   current  where the user is in the programme: the marked difficulty and
+#            level, the set badges, the progress bar
+#   danger   wiping the saved data
+MAIN_TOP, MAIN_BOT, MAIN_LIP = "#C74E1E", "#A83E12", "#7A2C0B"
+HARD_TOP, HARD_BOT, HARD_LIP = "#B02A74", "#921F5F", "#661542"
+RIGHT_TOP, RIGHT_BOT, RIGHT_LIP = "#168045", "#106636", "#0A4725"
+EASY_TOP, EASY_BOT, EASY_LIP = "#2F64D4", "#234FB0", "#183A85"
+DANGER_TOP, DANGER_BOT, DANGER_LIP = "#C0262D", "#9F1D22", "#701418"
+GOLD_TOP, GOLD_BOT, GOLD_LIP = "#F6C04A", "#E9A522", "#B97D0B"
+
 # Button styles: gradient top, gradient bottom, lip (3D edge), label colour
 STYLES = {
-    "coral": dict(top=CORAL_400, bot=CORAL_600, lip=CORAL_700, text=WHITE),
-    "navy": dict(top=NAVY_500, bot=NAVY_700, lip=NAVY_950, text=WHITE),
-    "teal": dict(top=TEAL_400, bot=TEAL_500, lip=TEAL_700, text=WHITE),
-    "blue": dict(top=BLUE_400, bot=BLUE_500, lip=BLUE_700, text=WHITE),
-    "red": dict(top=RED_400, bot=RED_500, lip=RED_700, text=WHITE),
+    "main": dict(top=MAIN_TOP, bot=MAIN_BOT, lip=MAIN_LIP, text=WHITE),
+    "second": dict(top=NAVY_500, bot=NAVY_700, lip=NAVY_950, text=WHITE),
+    "hard": dict(top=HARD_TOP, bot=HARD_BOT, lip=HARD_LIP, text=WHITE),
+    "right": dict(top=RIGHT_TOP, bot=RIGHT_BOT, lip=RIGHT_LIP, text=WHITE),
+    "easy": dict(top=EASY_TOP, bot=EASY_BOT, lip=EASY_LIP, text=WHITE),
+    "danger": dict(top=DANGER_TOP, bot=DANGER_BOT, lip=DANGER_LIP, text=WHITE),
+    "current": dict(top=GOLD_TOP, bot=GOLD_BOT, lip=GOLD_LIP, text=NAVY_950),
 }
 
 
@@ -449,24 +466,28 @@ GLYPHS = {"grid": glyph_grid, "gear": glyph_gear, "people": glyph_people, "share
 # Buttons
 # --------------------------------------------------------------------------
 LIP = 4          # visible depth of the darker edge under each button
-CAP_RATIO = 0.38  # label cap height relative to the button height
+CAP_RATIO = 0.34  # label cap height relative to the button height
 
 
 def radius_for(h):
     return min(h * 0.38, 28.0)
 
 
-def button_body(svg, w, h, style, y0=1.0):
+def button_body(svg, w, h, style, y0=1.0, x0=1.0, x1=None, y1=None):
     """Filled button body: darker lip + vertical gradient + soft top sheen.
-    The body spans y0 .. h-1 (lip included).  Returns (body_top, body_height)."""
+    The body spans x0 .. x1 and y0 .. y1 (lip included; by default the
+    image less a 1-unit margin).  Returns (body_top, body_height)."""
     st = STYLES[style]
-    r = radius_for(h)
-    bh = h - 1 - y0 - LIP
-    svg.add(rect(1, y0 + LIP, w - 2, bh, r, fill=st["lip"]))
+    x1 = w - 1 if x1 is None else x1
+    y1 = h - 1 if y1 is None else y1
+    r = radius_for(y1 - y0)
+    bw = x1 - x0
+    bh = y1 - y0 - LIP
+    svg.add(rect(x0, y0 + LIP, bw, bh, r, fill=st["lip"]))
     g = svg.lin(0, y0, 0, y0 + bh, [(0, st["top"]), (1, st["bot"])])
-    svg.add(rect(1, y0, w - 2, bh, r, fill=g))
+    svg.add(rect(x0, y0, bw, bh, r, fill=g))
     sheen = svg.lin(0, y0, 0, y0 + bh * 0.6, [(0, WHITE, 0.45), (1, WHITE, 0.0)])
-    svg.add(rect(2.25, y0 + 1.25, w - 4.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
+    svg.add(rect(x0 + 1.25, y0 + 1.25, bw - 2.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
                  stroke_width=1.5))
     return y0, bh
 
@@ -475,7 +496,7 @@ def outline_body(svg, w, h, color):
     """Light button body with coloured outline (unselected toggle look)."""
     r = radius_for(h)
     bh = h - 2 - LIP
-    svg.add(rect(1, 1 + LIP, w - 2, bh, r, fill=GREY_300))
+    svg.add(rect(1, 1 + LIP, w - 2, bh, r, fill=GREY_400))
     g = svg.lin(0, 1, 0, 1 + bh, [(0, WHITE), (1, GREY_50)])
     sw = 2.5
     svg.add(rect(1 + sw / 2, 1 + sw / 2, w - 2 - sw, bh - sw, r - sw / 2, fill=g,
@@ -515,42 +536,47 @@ def make_button(w, h, text, style, glyph=None):
     return svg
 
 
-def make_tile(w, h, text, style, glyph, size):
-    """Bottom-row tile: glyph above a smaller label."""
+def make_tile(w, h, body, text, style, glyph, size):
+    """Bottom-row tile: glyph above a smaller label.  The image is centred
+    where the menu draws it; the body (x0, x1, y0, y1 in image units) is
+    placed inside it to fill the tile's press zone, which is neither
+    centred on that point nor the same width for the three tiles."""
     svg = Svg(w, h)
-    # the body starts a little lower so the tile row keeps a gap to the
-    # 52-tall button drawn 60 units above it
-    top, bh = button_body(svg, w, h, style, y0=8.0)
+    x0, x1, y0, y1 = body
+    top, bh = button_body(svg, w, h, style, y0=y0, x0=x0, x1=x1, y1=y1)
+    cx = (x0 + x1) / 2
     color = STYLES[style]["text"]
-    gs = bh * 0.42
+    gs = bh * 0.4
     cap = FONT.cap * size / FONT.upm
     gap = bh * 0.1
     total = gs + gap + cap
-    y0 = top + bh / 2 - total / 2
-    gcy = y0 + gs / 2
-    tcy = y0 + gs + gap + cap / 2
+    gy = top + bh / 2 - total / 2
+    gcy = gy + gs / 2
+    tcy = gy + gs + gap + cap / 2
     svg.add('<g opacity="0.2" transform="translate(0 1.5)">%s</g>'
-            % GLYPHS[glyph](w / 2, gcy, gs, "#000000"))
+            % GLYPHS[glyph](cx, gcy, gs, "#000000"))
     if glyph == "people":
-        svg.add(glyph_people(w / 2, gcy, gs, color, sep=STYLES[style]["top"]))
+        svg.add(glyph_people(cx, gcy, gs, color, sep=STYLES[style]["top"]))
     else:
-        svg.add(GLYPHS[glyph](w / 2, gcy, gs, color))
-    label_on(svg, text, size, w / 2, tcy, color, style)
+        svg.add(GLYPHS[glyph](cx, gcy, gs, color))
+    label_on(svg, text, size, cx, tcy, color, style)
     return svg
 
 
 def make_toggle(w, h, text, selected, size):
     svg = Svg(w, h)
     if selected:
-        top, bh = button_body(svg, w, h, "coral")
-        # bold inner ring marks the selection
+        # the current choice: filled in the programme's gold, a fine inner
+        # ring and a dark label
+        top, bh = button_body(svg, w, h, "current")
         r = radius_for(h)
-        svg.add(rect(4.5, 4.5, w - 9, bh - 7, r - 3.5, fill="none", stroke=WHITE,
-                     stroke_width=2.0, opacity=0.85))
-        label_on(svg, text, size, w / 2, top + bh / 2, WHITE, "coral")
+        svg.add(rect(4.5, 4.5, w - 9, bh - 7, r - 3.5, fill="none", stroke=NAVY_950,
+                     stroke_width=1.5, opacity=0.45))
+        label_on(svg, text, size, w / 2, top + bh / 2, STYLES["current"]["text"], "current",
+                 shadow=False)
     else:
-        top, bh = outline_body(svg, w, h, CORAL_600)
-        label_on(svg, text, size, w / 2, top + bh / 2, CORAL_600, "outline", shadow=False)
+        top, bh = outline_body(svg, w, h, NAVY_600)
+        label_on(svg, text, size, w / 2, top + bh / 2, NAVY_700, "outline", shadow=False)
     return svg
 
 
@@ -568,7 +594,7 @@ def make_progress(pct):
     ih = h - 2 * inset
     svg.add(rect(inset, inset, w - 2 * inset, ih, ih / 2, fill=NAVY_950, opacity=0.55))
     fw = max(ih, (w - 2 * inset) * pct / 100.0)
-    fg = svg.lin(0, inset, 0, inset + ih, [(0, CORAL_400), (1, CORAL_600)])
+    fg = svg.lin(0, inset, 0, inset + ih, [(0, GOLD_TOP), (1, GOLD_BOT)])
     svg.add(rect(inset, inset, fw, ih, ih / 2, fill=fg))
     sheen = svg.lin(0, inset, 0, inset + ih / 2, [(0, WHITE, 0.35), (1, WHITE, 0)])
     svg.add(rect(inset + 4, inset + 3, fw - 8, ih / 2 - 2, (ih / 2 - 2) / 2, fill=sheen))
@@ -672,7 +698,7 @@ def make_icon(frame):
 # --------------------------------------------------------------------------
 # Set badges
 # --------------------------------------------------------------------------
-SET_STYLE = {1: "teal", 2: "blue", 3: "coral"}
+SET_STYLE = {1: "current", 2: "current", 3: "current"}
 
 
 def badge_disc(svg, cx, cy, r, style):
@@ -698,9 +724,10 @@ def make_badge_small(n):
     s = 56
     svg = Svg(s, s)
     badge_disc(svg, 28, 28, 27, SET_STYLE[n])
+    ink = STYLES[SET_STYLE[n]]["text"]
     size = FONT.size_for_cap(22)
-    label_on(svg, str(n), size, 28, 24.5, WHITE, SET_STYLE[n])
-    pips(svg, 28, 43.5, n, 2.6, 8, WHITE)
+    label_on(svg, str(n), size, 28, 24.5, ink, SET_STYLE[n], shadow=False)
+    pips(svg, 28, 43.5, n, 2.6, 8, ink)
     return svg
 
 
@@ -709,12 +736,13 @@ def make_badge_large(n):
     svg = Svg(s, s)
     badge_disc(svg, 80, 80, 79, SET_STYLE[n])
     st = STYLES[SET_STYLE[n]]
-    svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.25))
+    svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.45))
+    ink = st["text"]
     size = FONT.size_for_cap(36)
-    label_on(svg, str(n), size, 80, 42, WHITE, SET_STYLE[n])
-    svg.add('<g opacity="0.2">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
-    svg.add(situp_figure(85, 115, 0.94, 40, WHITE, floor_opacity=0.6))
-    pips(svg, 80, 134, n, 3.6, 12, WHITE)
+    label_on(svg, str(n), size, 80, 42, ink, SET_STYLE[n], shadow=False)
+    svg.add('<g opacity="0.25">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
+    svg.add(situp_figure(85, 115, 0.94, 40, ink, floor_opacity=0.45))
+    pips(svg, 80, 134, n, 3.6, 12, ink)
     return svg
 
 
@@ -1143,17 +1171,20 @@ def svg_muscle_fill(s, x1, y1, x2, y2, stops):
     return s.lin(x1, y1, x2, y2, stops)
 
 
+LABEL_MIN = 16.0  # the smallest label: an em of 16 canvas units
+
+
 def legend(svg, names, cy):
-    size = FONT.size_for_cap(10.5)
-    cap = FONT.cap * size / FONT.upm
+    size = LABEL_MIN
     chips = []
     for n in names:
         w = FONT.ink_width(n, size)
         chips.append((n, w + 34))
-    gap = 8
+    gap = 6
     total = sum(c[1] for c in chips) + gap * (len(chips) - 1)
+    assert total <= 392, names
     x = 200 - total / 2
-    h = 26
+    h = 28
     for n, w in chips:
         svg.add(rect(x, cy - h / 2, w, h, h / 2, fill=WHITE, stroke=GREY_300, stroke_width=1.2))
         svg.add(circle(x + 14, cy, 5, fill=MUSCLE))
@@ -1168,8 +1199,7 @@ def make_muscles(muscles_front, muscles_back, names):
     for cx, view, ms in ((112, "front", muscles_front), (288, "back", muscles_back)):
         chart_figure(svg, cx, 8, k, view, ms)
         cap = "FRONT" if view == "front" else "BACK"
-        svg.label(cap, FONT.size_for_cap(8), GREY_500, "card",
-                  text_path(cap, FONT.size_for_cap(8), cx, 241, GREY_500))
+        svg.label(cap, LABEL_MIN, NAVY_600, "card", text_path(cap, LABEL_MIN, cx, 241, NAVY_600))
     legend(svg, names, 271)
     return svg
 
@@ -1224,12 +1254,11 @@ def make_ad_banner():
               path(FONT.path_left(part2, size, x + (a1 + a2) * s, base), fill=CORAL_300))
     # small "Ad" tag on the right
     tag = "AD"
-    ts = FONT.size_for_cap(9)
-    tw = FONT.ink_width(tag, ts) + 14
-    svg.add(rect(w - 14 - tw, 29.5 - 9.5, tw, 19, 9.5, fill="none", stroke=WHITE,
+    ts = LABEL_MIN
+    tw = FONT.ink_width(tag, ts) + 16
+    svg.add(rect(w - 14 - tw, 29.5 - 12, tw, 24, 12, fill="none", stroke=WHITE,
                  stroke_width=1.4, opacity=0.55))
-    svg.label(tag, ts, WHITE, "banner", text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE, opacity=0.7),
-              opacity=0.7)
+    svg.label(tag, ts, WHITE, "banner", text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE))
     return svg
 
 
@@ -1313,20 +1342,29 @@ def build():
         put("icon-%d" % i, make_icon(i))
 
     # main menu
-    put("training", make_button(440, 52, "Start Training", "coral"))
-    put("promo_app_1", make_button(440, 52, "Our Push-Up Coach", "navy"))
-    put("promo_app_2", make_button(440, 52, "Our Squat Coach", "navy"))
-    put("promo_videos", make_button(440, 52, "Workout Videos", "navy"))
-    put("record", make_button(440, 52, "My Records", "navy"))
-    tiles = [("moreapps", 180, "More Apps", "grid"), ("setting", 160, "Settings", "gear"),
-             ("social_page", 180, "Community", "people")]
-    tsize = min(fit_size(t, 0.2 * 72, w - 26) for _, w, t, _ in tiles)
-    for name, w, text, glyph in tiles:
-        put(name, make_tile(w, 72, text, "teal", glyph, tsize))
+    # The rows are 60 apart and press in bands 60 tall: each row is 54
+    # tall, 3 inside its band at the top and the bottom.
+    put("training", make_button(440, 56, "Start Training", "main"))
+    put("promo_app_1", make_button(440, 56, "Our Push-Up Coach", "second"))
+    put("promo_app_2", make_button(440, 56, "Our Squat Coach", "second"))
+    put("promo_videos", make_button(440, 56, "Workout Videos", "second"))
+    put("record", make_button(440, 56, "My Records", "second"))
+    # The tiles are drawn centred on (140|320|500, 850) and press in
+    # 820 < y < 900 and x < 230, 235 < x < 405, x > 430: each body fills
+    # its zone to within 3 units, with the same 40-unit margin at both
+    # sides of the screen.  Images are 96 tall (802..898 on the canvas).
+    tiles = [("moreapps", 200, (0, 189), "More Apps", "grid"),
+             ("setting", 168, (1, 167), "Settings", "gear"),
+             ("social_page", 200, (32, 200), "Community", "people")]
+    tsize = min(fit_size(t, 14.4, (x1 - x0) - 26) for _, _, (x0, x1), t, _ in tiles)
+    for name, w, (x0, x1), text, glyph in tiles:
+        put(name, make_tile(w, 96, (x0, x1, 21, 95), text, "second", glyph, tsize))
 
     # training overview
-    put("start_today", make_button(420, 84, "Start Today", "coral"))
-    put("main_menu", make_button(420, 84, "Main Menu", "navy"))
+    # The big buttons are 100 apart and press in bands 100 tall: each is 94
+    # tall, 3 inside its band.
+    put("start_today", make_button(420, 96, "Start Today", "main"))
+    put("main_menu", make_button(420, 96, "Main Menu", "second"))
     put("progress_bar_1", make_progress(0))
     put("progress_bar_2", make_progress(33))
     put("progress_bar_3", make_progress(66))
@@ -1335,15 +1373,15 @@ def build():
         put("%d_200" % n, make_badge_large(n))
 
     # set screen
-    put("tutorial", make_button(420, 84, "Tutorial", "navy"))
-    put("done", make_button(420, 84, "Done", "coral"))
-    put("continue", make_button(420, 84, "Continue", "coral"))
+    put("tutorial", make_button(420, 96, "Tutorial", "second"))
+    put("done", make_button(420, 96, "Done", "main"))
+    put("continue", make_button(420, 96, "Continue", "main"))
 
     # feedback
-    put("too_hard", make_button(420, 84, "Too Hard", "coral"))
-    put("just_right", make_button(420, 84, "Just Right", "teal"))
-    put("too_easy", make_button(420, 84, "Too Easy", "blue"))
-    put("fb", make_button(420, 84, "Share", "teal", glyph="share"))
+    put("too_hard", make_button(420, 96, "Too Hard", "hard"))
+    put("just_right", make_button(420, 96, "Just Right", "right"))
+    put("too_easy", make_button(420, 96, "Too Easy", "easy"))
+    put("fb", make_button(420, 96, "Share", "second", glyph="share"))
 
     # settings
     levels = [("easy", "Easy"), ("normal", "Normal"), ("hard", "Hard")]
@@ -1355,7 +1393,7 @@ def build():
     for n in range(1, 9):
         put("%d-0" % n, make_toggle(56, 56, str(n), True, nsize))
         put("%d-1" % n, make_toggle(56, 56, str(n), False, nsize))
-    put("reset_everthing", make_button(420, 84, "Reset Everything", "red"))
+    put("reset_everthing", make_button(420, 96, "Reset Everything", "danger"))
 
     # sponsor
     put("bg", make_bg())

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "core/ini_document.h"
 #include "core/save_store.h"
 #include "fixture.h"

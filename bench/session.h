@@ -4,55 +4,46 @@
 
 #include <filesystem>
 #include <ostream>
-#include <span>
 #include <string_view>
 
+#include "app/corevia_app.h"
 #include "core/date_time.h"
-#include "core/file_system.h"
-#include "core/save_store.h"
-#include "platform/headless/headless_platform.h"
-#include "shell/app.h"
-#include "shell/deployment.h"
+#include "platform/headless/session.h"
 
 namespace corevia::bench {
 
 inline date_time bench_clock() { return to_date_time({2026, 3, 5, 18, 30, 0}); }
 
+inline session_options bench_options(const std::filesystem::path& folder) {
+  session_options o;
+  o.data = folder;
+  o.now = bench_clock();
+  o.seed = 1;
+  return o;
+}
+
 struct session {
   explicit session(const std::filesystem::path& folder)
-      : runtime(quiet, bench_clock(), 1),
-        services(runtime.services()),
-        store(files, folder),
-        corevia(services, store, load_deployment(asset_folder() / "deployment.ini")) {}
+      : run(make_corevia, quiet, bench_options(folder)),
+        runtime(run.runtime()),
+        store(run.store()),
+        corevia(static_cast<corevia_app&>(run.app()).shell()) {}
 
-  void launch() {
-    runtime.set_frame(0);
-    corevia.launch();
-  }
-  void frame(std::span<const press> presses = {}) {
-    runtime.set_frame(corevia.frame_number() + 1);
-    corevia.run_frame(presses);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  void press_at(double x, double y) {
-    const press p{x, y};
-    frame(std::span<const press>(&p, 1));
-  }
+  void launch() { run.launch(); }
+  void frame(std::span<const press> presses = {}) { run.frame(presses); }
+  void frames(int n) { run.frames(n); }
+  void press_at(double x, double y) { run.press_at(x, y); }
   bool showing(std::string_view kind) const {
     for (std::string_view k : corevia.live_kinds())
       if (k == kind) return true;
     return false;
   }
-
   // A stream without a buffer: every event write is a cheap no-op.
   std::ostream quiet{nullptr};
-  headless_platform runtime;
-  platform services;
-  posix_file_system files;
-  save_store store;
-  app corevia;
+  headless_session run;
+  headless_platform& runtime;
+  save_store& store;
+  app& corevia;
 };
 
 }  // namespace corevia::bench

@@ -69,6 +69,7 @@ void simulated_year(benchmark::State& st, int days) {
     st.PauseTiming();
     const auto folder = fresh_fixture("year-" + std::to_string(days), days);
     play_options options;
+    options.make_app = make_corevia;
     options.data = folder;
     options.now = bench_clock();
     options.seed = 1;

@@ -1,11 +1,11 @@
 // Corevia on the desktop: the app on the SDL2 runtime. It takes no
 // options: the private storage folder (save file, reminders) is the
 // desktop's own, $XDG_DATA_HOME/corevia or ~/.local/share/corevia.
-#include "core/file_system.h"
+#include "app/corevia_app.h"
 #include "core/save_store.h"
+#include "platform/posix/assets.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/sdl/runtime.h"
-#include "shell/app.h"
-#include "shell/deployment.h"
 
 int main() {
   using namespace corevia;
@@ -20,6 +20,6 @@ int main() {
 
   posix_file_system fs;
   save_store store(fs, data);
-  app a(runtime.services(), store, std::move(config));
-  return runtime.run(a);
+  const std::unique_ptr<app_loop> app = make_corevia(runtime.services(), store, std::move(config));
+  return runtime.run(*app);
 }

@@ -2,8 +2,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/corevia_app.h"
 #include "platform/headless/play.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 int main(int argc, char** argv) {
   std::string script_path, error;
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::cerr << "corevia-play: " << error << '\n';
     return 2;
   }
+  options->make_app = corevia::make_corevia;
 #ifdef COREVIA_HAVE_SHOTS
   if (!options->shots.empty()) {
     std::error_code ec;

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
-
 namespace corevia {
+
+// A date-time: days since 1899-12-30 00:00 local wall-clock time, the
+// fraction being the time of day.
+using date_time = double;
 
 struct civil_time {
   int year = 1899, month = 12, day = 30;
@@ -31,14 +33,5 @@ std::string date_text(date_time value);
 // "YYYY-MM-DD HH:MM:SS", as the driver reads and prints clock values.
 std::string timestamp_text(date_time value);
 std::optional<date_time> parse_timestamp(std::string_view text);
-
-// The real local time, from the system clock and time zone.
-date_time local_now();
-
-// The real clock as a platform service.
-class system_clock_source final : public clock_source {
- public:
-  date_time now() override { return local_now(); }
-};
 
 }  // namespace corevia

@@ -1,5 +1,6 @@
 // The file operations under the save store. Everything the store does to
-// the disk goes through this seam, so a test can fail or cut off any call.
+// the disk goes through this seam, so a test can fail or cut off any call;
+// each runtime provides the real one.
 #pragma once
 
 #include <cstddef>
@@ -37,21 +38,6 @@ class file_system {
   virtual bool sync_folder(const std::filesystem::path& folder) = 0;
   virtual bool remove(const std::filesystem::path& path) = 0;
   virtual bool make_folder(const std::filesystem::path& folder) = 0;
-};
-
-// The real POSIX file system.
-class posix_file_system final : public file_system {
- public:
-  std::optional<std::string> read(const std::filesystem::path& path) override;
-  std::optional<file_identity> identify(const std::filesystem::path& path) override;
-  int open_new(const std::filesystem::path& path) override;
-  bool write(int handle, std::string_view bytes) override;
-  bool sync(int handle) override;
-  bool close(int handle) override;
-  bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-  bool sync_folder(const std::filesystem::path& folder) override;
-  bool remove(const std::filesystem::path& path) override;
-  bool make_folder(const std::filesystem::path& folder) override;
 };
 
 }  // namespace corevia

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "core/date_time.h"
 
 namespace corevia {
 

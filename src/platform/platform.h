@@ -1,7 +1,7 @@
 // The runtime under the app: everything a screen may ask of the device.
 //
 // App logic talks to these interfaces only; no platform type crosses them.
-// Two backends implement them: the headless one (tests, corevia-play) and
+// Each backend implements them: the headless one (tests, corevia-play) and
 // the SDL2 one (the real window).
 #pragma once
 
@@ -12,14 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/date_time.h"
 #include "platform/display_list.h"
 
 namespace corevia {
-
-// A date-time: days since 1899-12-30 00:00 local wall-clock time, the
-// fraction being the time of day. Adding 1 gives the same wall-clock time on
-// the next calendar day, whatever daylight saving does in between.
-using date_time = double;
 
 // What the user did with an integer prompt. `status` is positive when the
 // user confirmed; the value is then the number entered.
@@ -60,20 +56,25 @@ class screen {
   virtual void present(const display_list& frame) = 0;
 };
 
+// Moments the user should notice without looking at the screen.
+enum class sound_cue { rest_end };
+
 class sound {
  public:
   virtual ~sound() = default;
   // Plays the click without waiting for it to finish.
   virtual void click() = 0;
+  // Marks a moment: a sound of its own, and whatever the device does to
+  // reach a user who is not looking (the runtime decides).
+  virtual void cue(sound_cue what) = 0;
 };
 
 // The asynchronous integer prompt. show() returns the request identifier at
-// once; the answer is collected later by poll(), inside the frame loop.
+// once; the runtime hands the answer to the app with a later frame.
 class prompt_service {
  public:
   virtual ~prompt_service() = default;
   virtual int show(std::string_view text, int default_value) = 0;
-  virtual std::optional<prompt_answer> poll() = 0;
 };
 
 // Things the operating system does for the app.

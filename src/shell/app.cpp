@@ -10,8 +10,8 @@ void controller::arm(int timer, int frames) {
 
 void controller::end() { app_.end(*this); }
 
-app::app(const platform& os, save_store& store, deployment config)
-    : os_(os), store_(store), config_(std::move(config)) {}
+app::app(const platform& os, save_store& store, deployment config, scene_opener open)
+    : os_(os), store_(store), config_(std::move(config)), open_scene_(open) {}
 
 app::~app() = default;
 
@@ -23,7 +23,7 @@ void app::launch() {
 void app::enter(scene s) {
   scene_ = s;
   os_.observer.scene_entered(scene_name(s));
-  open_scene(*this, s);
+  open_scene_(*this, s);
 }
 
 void app::end(controller& c) {
@@ -66,7 +66,7 @@ bool on_canvas(const press& p) {
 
 }  // namespace
 
-void app::run_frame(std::span<const press> presses) {
+void app::run_frame(const frame_input& input) {
   ++frame_;
 
   // Timers of the controllers that lived when the frame began; a timer
@@ -83,7 +83,7 @@ void app::run_frame(std::span<const press> presses) {
 
   // A controller created while a press is handled does not get that press.
   // A press off the canvas cannot come from the screen: it is dropped.
-  for (const press& p : presses) {
+  for (const press& p : input.presses) {
     if (!on_canvas(p)) continue;
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i)
@@ -91,10 +91,10 @@ void app::run_frame(std::span<const press> presses) {
     sweep();
   }
 
-  while (const std::optional<prompt_answer> answer = os_.prompt.poll()) {
+  for (const prompt_answer& answer : input.answers) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i)
-      if (live_[i]->alive_) live_[i]->dialog_answered(*answer);
+      if (live_[i]->alive_) live_[i]->dialog_answered(answer);
     sweep();
   }
 

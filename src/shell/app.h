@@ -15,25 +15,33 @@
 #include <utility>
 #include <vector>
 
+#include "core/deployment.h"
 #include "core/global_state.h"
 #include "core/save_store.h"
+#include "platform/app_loop.h"
 #include "platform/platform.h"
 #include "shell/controller.h"
-#include "shell/deployment.h"
 #include "shell/drawing.h"
 #include "shell/scenes.h"
 
 namespace corevia {
 
+class app;
+// Creates the controllers a scene opens with; the scene table lives above
+// the shell, with the screens it names.
+using scene_opener = void (*)(app& a, scene s);
+
 class app {
  public:
-  app(const platform& os, save_store& store, deployment config);
+  app(const platform& os, save_store& store, deployment config, scene_opener open);
   ~app();
 
   // Opens scene `start`, as at launch. Frame 0 is the launch.
   void launch();
-  // Runs one frame with the presses that began in it.
-  void run_frame(std::span<const press> presses = {});
+  // Runs one frame with the presses that began in it and the prompt
+  // answers that came since the last one.
+  void run_frame(const frame_input& input = {});
+  void run_frame(std::span<const press> presses) { run_frame(frame_input{presses, {}}); }
 
   // Creates a controller in the current scene; its created handler runs
   // before this returns.
@@ -56,6 +64,7 @@ class app {
   void click() { os_.audio.click(); }
 
   global_state& state() { return state_; }
+  const global_state& state() const { return state_; }
   save_store& store() { return store_; }
   const platform& os() const { return os_; }
   const deployment& config() const { return config_; }
@@ -76,6 +85,7 @@ class app {
   const platform& os_;
   save_store& store_;
   deployment config_;
+  scene_opener open_scene_;
   global_state state_;
   pen pen_;
   std::vector<std::unique_ptr<controller>> live_;

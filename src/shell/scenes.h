@@ -6,13 +6,8 @@
 
 namespace corevia {
 
-class app;
-
 enum class scene { start, training, record, setting };
 
 std::string_view scene_name(scene s);
-
-// Creates the controllers a scene opens with.
-void open_scene(app& a, scene s);
 
 }  // namespace corevia

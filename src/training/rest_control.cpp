@@ -26,10 +26,13 @@ void rest_control::timer_ran_out(int t) {
     return;
   }
   if (timer > 0) --timer;
-  if (timer == 0)
+  if (timer == 0) {
+    // The user may be away from the screen, catching their breath.
+    app_.os().audio.cue(sound_cue::rest_end);
     back_to_set();
-  else
+  } else {
     arm(0, kTickFrames);
+  }
 }
 
 void rest_control::pressed(double x, double y) {

@@ -15,7 +15,8 @@
 #include "platform/headless/play.h"
 #include "play_session.h"
 #include "reliability_fixture.h"
-#include "shell/app.h"
+#include "app/corevia_app.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::testing {
 namespace {
@@ -158,6 +159,7 @@ const std::string kOneSet = "frames 15\npress 320 550\nframes 1\nanswer ok 5\npr
 TEST(BadInput, AMissingNestedSaveFolderIsMadeOnTheFirstWrite) {
   data_folder data;
   play_options options;
+  options.make_app = make_corevia;
   options.data = data.root() / "not" / "made" / "yet";
   options.now = parse_timestamp("2026-03-05 18:30:00");
   options.seed = 7;
@@ -180,7 +182,8 @@ TEST(BadInput, AnUnwritableFolderKeepsTheFileAndTheAppGoesOn) {
   fault_file_system files;
   files.fail_kind(fs_call::open_new);  // as a read-only folder fails
   save_store store(files, data.path());
-  app corevia(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  corevia_app whole(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  app& corevia = whole.shell();
   const auto frames = [&](int n, std::optional<press> at = std::nullopt) {
     for (int i = 0; i < n; ++i) {
       runtime.set_frame(corevia.frame_number() + 1);

@@ -9,6 +9,7 @@
 
 #include "core/date_time.h"
 #include "core/save_store.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia::sdl {
 namespace {

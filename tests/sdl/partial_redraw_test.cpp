@@ -15,7 +15,7 @@
 #include "platform/sdl/damage.h"
 #include "platform/sdl/frame_output.h"
 #include "platform/sdl/painter.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::sdl {
 namespace {

@@ -12,11 +12,11 @@
 #include <map>
 #include <sstream>
 
-#include "core/file_system.h"
 #include "core/save_store.h"
 #include "platform/sdl/letterbox.h"
-#include "shell/app.h"
-#include "shell/deployment.h"
+#include "app/corevia_app.h"
+#include "platform/posix/assets.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia::sdl {
 namespace {
@@ -111,12 +111,12 @@ TEST(Runtime, EventsDriveTheAppAndThePrompt) {
                       base.notify, base.feed, base.ads, base.observer};
     posix_file_system fs;
     save_store store(fs, data);
-    app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
+    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
     EXPECT_EQ(rt.run(a), 0);
     // On the overview, not the set screen; placed by the answer 15 (the
     // first digit replaced the default 10: "1015" would place at 113).
-    EXPECT_EQ(a.current_scene(), scene::training);
-    EXPECT_EQ(a.live_kinds(), std::vector<std::string_view>{"training_control"});
+    EXPECT_EQ(a.shell().current_scene(), scene::training);
+    EXPECT_EQ(a.shell().live_kinds(), std::vector<std::string_view>{"training_control"});
   }
   const std::string save = read_text(data / "savedata.ini");
   EXPECT_NE(save.find("Firsttime=0"), std::string::npos) << save;

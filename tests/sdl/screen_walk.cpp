@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/corevia_app.h"
 #include "platform/headless/play.h"
 
 namespace corevia::sdl::testing_walk {
@@ -125,6 +126,7 @@ void run_script(const std::filesystem::path& script, walk& w) {
     w.failures.push_back(script.filename().string() + ": " + error);
     return;
   }
+  options->make_app = make_corevia;
   std::istringstream in(with_draws(read_text(script)));
   std::ostringstream out, diagnostics;
   const int rc = play(*options, in, out, diagnostics);

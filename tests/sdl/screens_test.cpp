@@ -7,7 +7,7 @@
 #include "platform/sdl/number_entry.h"
 #include "platform/sdl/painter.h"
 #include "screen_walk.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::sdl {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/sdl/ad_layer.h"
 #include "platform/sdl/number_entry.h"
 #include "platform/sdl/painter.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::sdl {
 namespace {

@@ -5,11 +5,11 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "core/file_system.h"
 #include "core/save_store.h"
 #include "platform/headless/headless_platform.h"
 #include "play_session.h"
-#include "shell/app.h"
+#include "app/corevia_app.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {
@@ -126,7 +126,7 @@ class custom_run {
         services_{runtime_, runtime_, runtime_, runtime_, runtime_, system_,
                   runtime_, runtime_, runtime_, runtime_},
         store_(files_, folder_.path()),
-        app_(services_, store_, std::move(d)) {
+        whole_(services_, store_, std::move(d)) {
     app_.launch();
   }
 
@@ -166,7 +166,8 @@ class custom_run {
   corevia::testing::temp_folder folder_;
   posix_file_system files_;
   save_store store_;
-  corevia::app app_;
+  corevia::corevia_app whole_;
+  corevia::app& app_ = whole_.shell();
 };
 
 TEST(Ads, EachSystemUsesItsOwnPairAndAnEmptyAppIdMeansNoAds) {

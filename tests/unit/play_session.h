@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/corevia_app.h"
 #include "core/date_time.h"
 #include "platform/headless/play.h"
 
@@ -82,6 +83,7 @@ class player {
 
   play_result run(const std::string& script) {
     play_options options;
+    options.make_app = make_corevia;
     options.data = data_.path();
     options.now = parse_timestamp(now_);
     options.seed = 7;

@@ -6,12 +6,13 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "core/file_system.h"
 #include "core/number_text.h"
 #include "core/save_store.h"
 #include "platform/headless/headless_platform.h"
 #include "play_session.h"
-#include "shell/app.h"
+#include "app/corevia_app.h"
+#include "platform/posix/assets.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {
@@ -230,7 +231,8 @@ TEST(RecordPages, RowsFollowTheFileWhileThePageIsOpen) {
   const platform services = runtime.services();
   posix_file_system files;
   save_store store(files, folder.path());
-  app corevia(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  corevia_app whole(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  app& corevia = whole.shell();
   const auto frame = [&](std::span<const press> presses = {}) {
     runtime.set_frame(corevia.frame_number() + 1);
     corevia.run_frame(presses);

@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "core/save_keys.h"
 #include "play_session.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {

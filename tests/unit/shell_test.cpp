@@ -5,7 +5,9 @@
 
 #include "platform/headless/headless_platform.h"
 #include "play_session.h"
+#include "app/scene_table.h"
 #include "shell/app.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {
@@ -53,7 +55,7 @@ class Shell : public ::testing::Test {
   testing::temp_folder data;
   posix_file_system files;
   save_store store{files, data.path()};
-  app a{services, store, deployment{}};
+  app a{services, store, deployment{}, &open_scene};
 
   void frame(std::vector<press> presses = {}) {
     runtime.set_frame(a.frame_number() + 1);

@@ -1,34 +1,11 @@
 #include "platform/headless/headless_platform.h"
 
-#include <cstdio>
+#include <utility>
 
 #include "core/date_time.h"
+#include "platform/transcript.h"
 
 namespace corevia {
-
-std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-          out += buffer;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 headless_platform::headless_platform(std::ostream& events, date_time start,
                                      unsigned long long seed)
@@ -56,6 +33,12 @@ std::size_t headless_platform::pick(std::size_t count) {
 
 void headless_platform::click() { event() << "click\n"; }
 
+void headless_platform::cue(sound_cue what) {
+  switch (what) {
+    case sound_cue::rest_end: event() << "cue rest-end\n"; break;
+  }
+}
+
 int headless_platform::show(std::string_view text, int default_value) {
   const int id = ++next_prompt_id_;
   prompt_ = pending{id, std::string(text), default_value};
@@ -74,12 +57,7 @@ std::optional<prompt_view> headless_platform::pending_prompt() const {
   return prompt_view{prompt_->text, std::to_string(prompt_->default_value)};
 }
 
-std::optional<prompt_answer> headless_platform::poll() {
-  if (answers_.empty()) return std::nullopt;
-  const prompt_answer a = answers_.front();
-  answers_.pop_front();
-  return a;
-}
+std::vector<prompt_answer> headless_platform::take_answers() { return std::exchange(answers_, {}); }
 
 void headless_platform::keep_awake() { event() << "keep-awake\n"; }
 

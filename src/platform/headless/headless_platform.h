@@ -9,19 +9,16 @@
 // Does not: render pixels (see frame_shooter), play sound, open anything.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/prompt_view.h"
 
 namespace corevia {
-
-// JSON string literal of a text (UTF-8 passed through).
-std::string json_string(std::string_view text);
 
 class headless_platform final : public clock_source,
                                 public random_source,
@@ -43,8 +40,11 @@ class headless_platform final : public clock_source,
   // Sets the local clock to `t` at the current frame.
   void set_clock(date_time t);
 
-  // Answers the pending prompt (if any) at the next poll.
+  // Answers the pending prompt (if any); the answer goes to the app with
+  // the next frame.
   void answer_prompt(bool confirmed, double value);
+  // The answers given since the last call, oldest first.
+  std::vector<prompt_answer> take_answers();
   std::optional<prompt_view> pending_prompt() const;
   void set_ad_ready() { ad_status_ = "Ready"; }
 
@@ -54,8 +54,8 @@ class headless_platform final : public clock_source,
   std::size_t pick(std::size_t count) override;
   void present(const display_list& frame) override { last_frame_ = frame; }
   void click() override;
+  void cue(sound_cue what) override;
   int show(std::string_view text, int default_value) override;
-  std::optional<prompt_answer> poll() override;
   void keep_awake() override;
   void open_address(std::string_view address) override;
   bool is_ios() override { return false; }
@@ -87,7 +87,7 @@ class headless_platform final : public clock_source,
     int default_value;
   };
   std::optional<pending> prompt_;
-  std::deque<prompt_answer> answers_;
+  std::vector<prompt_answer> answers_;
   std::string ad_status_ = "Not ready";
 };
 

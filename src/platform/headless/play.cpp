@@ -1,5 +1,6 @@
 #include "platform/headless/play.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -7,10 +8,9 @@
 #include <vector>
 
 #include "core/date_time.h"
-#include "core/number_text.h"
-#include "core/save_store.h"
-#include "platform/headless/headless_platform.h"
-#include "shell/app.h"
+#include "platform/headless/session.h"
+#include "platform/posix/system_clock.h"
+#include "platform/transcript.h"
 
 namespace corevia {
 
@@ -66,54 +66,12 @@ bool safe_shot_name(const std::string& name) {
   return true;
 }
 
-void print_draw(const display_list& frame, std::ostream& out) {
-  for (const draw_command& c : frame.commands()) {
-    if (c.what == draw_command::kind::text) {
-      const text_command& t = c.text;
-      char ink[8];
-      std::snprintf(ink, sizeof ink, "#%02X%02X%02X", t.ink.r, t.ink.g, t.ink.b);
-      out << "text " << font_slot_name(t.slot) << ' '
-          << (t.align == text_align::left ? "left" : "center") << ' ' << ink << ' '
-          << real_text(t.x) << ' ' << real_text(t.y) << ' ' << json_string(t.text) << '\n';
-    } else {
-      const image_command& i = c.image;
-      out << "image " << i.name << ' ' << i.frame << ' ' << real_text(i.x) << ' '
-          << real_text(i.y) << '\n';
-    }
-  }
-}
-
-void print_state(const global_state& s, std::ostream& out) {
-  const auto num = [&out](std::string_view name, double v) { out << name << ' ' << real_text(v) << '\n'; };
-  out << "title " << json_string(s.title) << '\n';
-  out << "nextworkout " << timestamp_text(s.nextworkout) << '\n';
-  num("firsttime", s.firsttime);
-  num("progress", s.progress);
-  num("total", s.total);
-  num("daysfollowed", s.daysfollowed);
-  num("set1", s.set1);
-  num("set2", s.set2);
-  num("set3", s.set3);
-  num("level", s.level);
-  num("beginningset", s.beginningset);
-  num("display", s.display);
-  num("set", s.set);
-  num("dailytotal", s.dailytotal);
-  out << "bannerId " << json_string(s.bannerId) << '\n';
-}
-
-void print_save(const std::filesystem::path& file, std::ostream& out) {
+std::optional<std::string> file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    out << "--- savedata.ini (none)\n";
-    return;
-  }
+  if (!in) return std::nullopt;
   std::stringstream text;
   text << in.rdbuf();
-  std::string bytes = text.str();
-  out << "--- savedata.ini\n" << bytes;
-  if (!bytes.empty() && bytes.back() != '\n') out << '\n';
-  out << "---\n";
+  return text.str();
 }
 
 }  // namespace
@@ -124,20 +82,16 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   const std::filesystem::path data = options.data.empty() ? scratch.path() : options.data;
   const unsigned long long seed = options.seed ? *options.seed : std::random_device{}();
 
-  headless_platform runtime(out, options.now ? *options.now : local_now(), seed);
-  const platform services = runtime.services();
-  posix_file_system files;
-  save_store store(files, data);
-  app corevia(services, store, load_deployment(asset_folder() / "deployment.ini"));
+  session_options settings;
+  settings.data = data;
+  settings.now = options.now ? *options.now : local_now();
+  settings.seed = seed;
+  headless_session session(options.make_app, out, settings);
+  headless_platform& runtime = session.runtime();
   std::unique_ptr<frame_shooter> shooter;
 
-  runtime.set_frame(0);
-  corevia.launch();
-
-  const auto run_frame = [&](std::span<const press> presses) {
-    runtime.set_frame(corevia.frame_number() + 1);
-    corevia.run_frame(presses);
-  };
+  session.launch();
+  const auto run_frame = [&](std::span<const press> presses) { session.frame(presses); };
 
   std::string line;
   int line_number = 0;
@@ -186,15 +140,13 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       if (!t) return malformed("clock takes \"YYYY-MM-DD HH:MM:SS\"");
       runtime.set_clock(*t);
     } else if (verb == "draw" && w.size() == 1) {
-      print_draw(runtime.last_frame(), out);
+      out << draw_text(runtime.last_frame());
     } else if (verb == "state" && w.size() == 1) {
-      print_state(corevia.state(), out);
+      out << session.app().state_text();
     } else if (verb == "save" && w.size() == 1) {
-      print_save(store.path(), out);
+      out << save_text(file_bytes(session.store().path()));
     } else if (verb == "screens" && w.size() == 1) {
-      out << "screens " << scene_name(corevia.current_scene()) << ':';
-      for (std::string_view kind : corevia.live_kinds()) out << ' ' << kind;
-      out << '\n';
+      out << session.app().screens_text();
     } else if (verb == "ad" && w.size() == 2 && w[1] == "ready") {
       runtime.set_ad_ready();
     } else if (verb == "shot") {

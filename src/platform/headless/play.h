@@ -11,12 +11,14 @@
 #include <ostream>
 #include <string>
 
+#include "platform/app_loop.h"
 #include "platform/frame_shooter.h"
 #include "platform/platform.h"
 
 namespace corevia {
 
 struct play_options {
+  app_factory make_app;  // the app to drive
   // The private storage folder; empty means a fresh temporary one, removed
   // afterwards.
   std::filesystem::path data;

@@ -50,6 +50,8 @@ void click_sound::click() {
   if (chunk_) Mix_PlayChannel(-1, chunk_, 0);
 }
 
+void click_sound::cue(sound_cue /*what*/) {}
+
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }
 
 void desktop_system::open_address(std::string_view address) {

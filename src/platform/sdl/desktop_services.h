@@ -31,6 +31,7 @@ class click_sound final : public sound {
   click_sound& operator=(const click_sound&) = delete;
 
   void click() override;
+  void cue(sound_cue what) override;
   bool audible() const { return chunk_ != nullptr; }
 
  private:

@@ -21,7 +21,8 @@ namespace corevia::sdl {
 class prompt_dialog final : public prompt_service {
  public:
   int show(std::string_view text, int default_value) override;
-  std::optional<prompt_answer> poll() override;
+  // The oldest answer not yet handed to the app.
+  std::optional<prompt_answer> poll();
 
   bool showing() const { return !waiting_.empty(); }
   // The dialog as it should be drawn now.

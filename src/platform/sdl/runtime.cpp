@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "core/date_time.h"
-#include "core/file_system.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/system_clock.h"
 #include "platform/sdl/ad_layer.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_output.h"
@@ -19,7 +20,6 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/prompt_dialog.h"
-#include "shell/app.h"
 
 namespace corevia::sdl {
 
@@ -279,7 +279,7 @@ platform runtime::services() {
                   i.notify, i.feed, i.ads, i.observer};
 }
 
-int runtime::run(app& a) {
+int runtime::run(app_loop& a) {
   impl& i = *impl_;
   if (!ok()) return 1;
   a.launch();
@@ -309,7 +309,9 @@ int runtime::run(app& a) {
     for (int f = 0; f < due; ++f) {
       std::vector<press> batch;
       if (f == 0) batch.swap(i.presses);
-      a.run_frame(batch);
+      std::vector<prompt_answer> answers;
+      while (const std::optional<prompt_answer> answer = i.prompt.poll()) answers.push_back(*answer);
+      a.run_frame({batch, answers});
       if (i.ads.load_wanted())
         i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
       if (++frames % kFramesPerSecond == 0) i.notify.show_due(i.clock.now());

@@ -16,11 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/app_loop.h"
 #include "platform/platform.h"
-
-namespace corevia {
-class app;
-}
 
 namespace corevia::sdl {
 
@@ -42,7 +39,7 @@ class runtime {
   bool ok() const;
   platform services();
   // Launches the app and runs frames until the window closes; the exit code.
-  int run(app& a);
+  int run(app_loop& a);
 
  private:
   struct impl;

@@ -1,19 +1,11 @@
-#include "shell/deployment.h"
-
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+#include "core/deployment.h"
 
 #include "core/ini_document.h"
 
 namespace corevia {
 
-deployment load_deployment(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const ini_document doc = ini_document::parse(text.str());
+deployment parse_deployment(std::string_view text) {
+  const ini_document doc = ini_document::parse(text);
   const auto get = [&doc](std::string_view section, std::string_view key) {
     return doc.get(section, key).value_or("");
   };
@@ -34,16 +26,6 @@ deployment load_deployment(const std::filesystem::path& file) {
   d.other_banner_id = get("ads", "other_banner_id");
   d.social_app_id = get("social", "app_id");
   return d;
-}
-
-std::filesystem::path asset_folder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
-      if (std::filesystem::is_regular_file(candidate / "deployment.ini", ec)) return candidate;
-  }
-  return COREVIA_SOURCE_ASSET_DIR;
 }
 
 }  // namespace corevia

@@ -4,8 +4,8 @@
 // deployment.ini; nothing else about the app is configurable.
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace corevia {
 
@@ -20,11 +20,8 @@ struct deployment {
   std::string social_app_id;
 };
 
-// Reads the deployment file; a missing file or key leaves that value empty.
-deployment load_deployment(const std::filesystem::path& file);
-
-// The assets folder: next to the executable when installed, else the
-// source tree's.
-std::filesystem::path asset_folder();
+// The values of a deployment file's text; a missing key leaves its value
+// empty.
+deployment parse_deployment(std::string_view text);
 
 }  // namespace corevia

@@ -1,4 +1,4 @@
-#include "core/file_system.h"
+#include "platform/posix/posix_file_system.h"
 
 #include <cerrno>
 #include <fcntl.h>

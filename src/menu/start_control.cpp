@@ -1,4 +1,4 @@
-#include "shell/start_control.h"
+#include "menu/start_control.h"
 
 #include <array>
 

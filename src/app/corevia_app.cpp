@@ -1,0 +1,54 @@
+#include "app/corevia_app.h"
+
+#include "app/key_presses.h"
+#include "app/scene_table.h"
+#include "core/number_text.h"
+#include "platform/transcript.h"
+
+namespace corevia {
+
+corevia_app::corevia_app(const platform& os, save_store& store, deployment config)
+    : shell_(os, store, std::move(config), &open_scene) {}
+
+std::optional<press> corevia_app::press_for_key(app_key key) const {
+  return key_press(shell_.live_kinds(), key);
+}
+
+std::string corevia_app::state_text() const {
+  const global_state& s = shell_.state();
+  std::string out;
+  const auto num = [&out](std::string_view name, double v) {
+    out.append(name).append(1, ' ').append(real_text(v)).append(1, '\n');
+  };
+  out += "title " + json_string(s.title) + '\n';
+  out += "nextworkout " + timestamp_text(s.nextworkout) + '\n';
+  num("firsttime", s.firsttime);
+  num("progress", s.progress);
+  num("total", s.total);
+  num("daysfollowed", s.daysfollowed);
+  num("set1", s.set1);
+  num("set2", s.set2);
+  num("set3", s.set3);
+  num("level", s.level);
+  num("beginningset", s.beginningset);
+  num("display", s.display);
+  num("set", s.set);
+  num("dailytotal", s.dailytotal);
+  out += "bannerId " + json_string(s.bannerId) + '\n';
+  return out;
+}
+
+std::string corevia_app::screens_text() const {
+  std::string out = "screens ";
+  out += scene_name(shell_.current_scene());
+  out += ':';
+  for (std::string_view kind : shell_.live_kinds()) out.append(1, ' ').append(kind);
+  out += '\n';
+  return out;
+}
+
+std::unique_ptr<app_loop> make_corevia(const platform& os, save_store& store, deployment config) {
+  return std::make_unique<corevia_app>(os, store, std::move(config));
+}
+
+}  // namespace corevia

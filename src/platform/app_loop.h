@@ -1,0 +1,56 @@
+// What a runtime drives: the app as a loop of frames. Backends know the app
+// through this interface only, so the window, the headless driver and the
+// web page share one app and none of them reaches into its screens.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/deployment.h"
+#include "core/save_store.h"
+#include "platform/display_list.h"
+#include "platform/platform.h"
+
+namespace corevia {
+
+// What happened on the device since the last frame.
+struct frame_input {
+  std::span<const press> presses;        // touch-downs, in order
+  std::span<const prompt_answer> answers;  // prompt answers, in order
+};
+
+// Keys a runtime may map to presses on the screen in front.
+enum class app_key { enter, space, escape, digit_1, digit_2, digit_3, left, right };
+
+class app_loop {
+ public:
+  virtual ~app_loop() = default;
+
+  // Opens the first scene; this is frame 0.
+  virtual void launch() = 0;
+  // Runs one frame: timers, the presses, the answers, every-frame handlers,
+  // drawing (handed to the platform's screen), then any scene switch.
+  virtual void run_frame(const frame_input& input) = 0;
+  // The frame drawn last.
+  virtual const display_list& frame() const = 0;
+  virtual long long frame_number() const = 0;
+
+  // The canvas press a key stands for on the screen in front; none when
+  // the key means nothing there.
+  virtual std::optional<press> press_for_key(app_key key) const = 0;
+
+  // Inspection for drivers and test hooks, as text lines: every field of
+  // the shared state ("NAME VALUE"), and "screens SCENE: CONTROLLER ...".
+  virtual std::string state_text() const = 0;
+  virtual std::string screens_text() const = 0;
+};
+
+// Makes the app on a runtime's services, its save store and the deployment's
+// values; every reference outlives the app.
+using app_factory =
+    std::function<std::unique_ptr<app_loop>(const platform& os, save_store& store, deployment config)>;
+
+}  // namespace corevia

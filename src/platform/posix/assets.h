@@ -1,0 +1,19 @@
+// Where a native runtime finds the app's assets, and the deployment file in
+// them.
+#pragma once
+
+#include <filesystem>
+
+#include "core/deployment.h"
+
+namespace corevia {
+
+// The assets folder: next to the executable when installed, else the
+// source tree's.
+std::filesystem::path asset_folder();
+
+// Reads a deployment file; a missing or unreadable one leaves every value
+// empty.
+deployment load_deployment(const std::filesystem::path& file);
+
+}  // namespace corevia

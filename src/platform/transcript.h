@@ -1,0 +1,26 @@
+// The driver's text forms of what the app shows and keeps: one line per
+// drawing command, the save file between markers, JSON string literals.
+// The headless driver prints them and the web page's test hooks return
+// them, so the two can be compared line for line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display_list.h"
+
+namespace corevia {
+
+// JSON string literal of a text (UTF-8 passed through).
+std::string json_string(std::string_view text);
+
+// "text SLOT center|left #RRGGBB X Y TEXT" and "image NAME FRAME X Y"
+// lines, in drawing order.
+std::string draw_text(const display_list& frame);
+
+// The save file between "--- savedata.ini" and "---", or
+// "--- savedata.ini (none)" when there is no file.
+std::string save_text(const std::optional<std::string>& bytes);
+
+}  // namespace corevia

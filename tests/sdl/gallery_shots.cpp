@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "app/corevia_app.h"
 #include "core/date_time.h"
 #include "platform/frame_shooter.h"
 #include "platform/headless/play.h"
@@ -57,6 +58,7 @@ const gallery& shoot_gallery() {
       if (std::filesystem::exists(ini)) std::filesystem::copy_file(ini, data / "savedata.ini");
 
       play_options options;
+      options.make_app = make_corevia;
       options.data = data;
       options.now = parse_timestamp("2026-03-05 18:30:00");
       options.seed = 1;

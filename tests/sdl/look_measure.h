@@ -14,7 +14,7 @@
 #include "platform/display_list.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/painter.h"
-#include "shell/deployment.h"
+#include "platform/posix/assets.h"
 
 namespace corevia::sdl::testing_look {
 

@@ -160,6 +160,12 @@ TEST(LookZones, EveryDrawnButtonIsTheSizeOfItsZone) {
   const auto& g = shoot_gallery();
   ASSERT_TRUE(g.failures.empty()) << ::testing::PrintToString(g.failures);
   testing_look::canvas_renderer r;
+  std::map<std::string, testing_look::image> drawn_shots;
+  const auto pictures = [&](const testing_gallery::shot& s) -> const testing_look::image& {
+    auto it = drawn_shots.find(s.name);
+    if (it == drawn_shots.end()) it = drawn_shots.emplace(s.name, r.render(s.frame)).first;
+    return it->second;
+  };
   const asset_index& assets = r.paint().assets();
   std::size_t checked = 0, shots = 0;
   for (const auto& shot : g.shots) {
@@ -173,6 +179,18 @@ TEST(LookZones, EveryDrawnButtonIsTheSizeOfItsZone) {
       std::optional<box> b;
       if (z.pager) {
         b = pager_box(shot.frame, z.what);
+        if (b) {
+          // The painter draws it: inside its rounded corners, away from the
+          // texts on it, the picture is the control's fill.
+          const testing_look::image& picture = pictures(shot);
+          std::size_t inside = 0, filled = 0;
+          for (int y = static_cast<int>(b->y0) + 4; y < static_cast<int>(b->y1) - 6; ++y)
+            for (int x = static_cast<int>(b->x0) + 20; x < static_cast<int>(b->x1) - 20; ++x) {
+              ++inside;
+              if (picture.at(x, y) == look::kControlFill) ++filled;
+            }
+          EXPECT_GT(filled * 10, inside * 6) << "the control is not drawn: " << filled << " of " << inside;
+        }
       } else {
         for (const draw_command& c : shot.frame.commands())
           if (c.what == draw_command::kind::image && c.image.name == z.what) {

@@ -54,19 +54,21 @@ TEST(LookContrast, EveryTextOfEveryGalleryScreenReads) {
   for (const auto& shot : g.shots) {
     // The screen's own texts, as they are on the canvas under a prompt's
     // dialog too (the dialog draws its own text on its white panel).
-    const image full = r.render(shot.frame);
+    // A text's background keeps the controls the look draws under it.
+    const std::vector<look::control> under = look::controls(shot.frame);
+    const image full = r.render(shot.frame, under);
     const auto& commands = shot.frame.commands();
     double lowest = 1e9;
     std::string lowest_text;
     for (std::size_t i = 0; i < commands.size(); ++i) {
       if (commands[i].what != draw_command::kind::text || blank(commands[i].text.text)) continue;
       const text_command& t = commands[i].text;
-      reading m = measure(full, r.render(without(shot.frame, i)), t.ink);
+      reading m = measure(full, r.render(without(shot.frame, i), under), t.ink);
       if (m.pixels == 0) {
         // Nothing of it on show: hidden under later drawing (the sponsor
         // countdown's backdrop), or drawn where it cannot be seen at all.
-        const image at_its_turn = r.render(without(shot.frame, SIZE_MAX, i + 1));
-        const image before_it = r.render(without(shot.frame, SIZE_MAX, i));
+        const image at_its_turn = r.render(without(shot.frame, SIZE_MAX, i + 1), under);
+        const image before_it = r.render(without(shot.frame, SIZE_MAX, i), under);
         m = measure(at_its_turn, before_it, t.ink);
         if (m.pixels > 0) continue;
         m.ratio = 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/layout/look.h"
 #include "platform/sdl/overlay.h"
 #include "platform/sdl/painter.h"
 #include "platform/posix/assets.h"
@@ -62,7 +63,11 @@ class canvas_renderer {
   canvas_renderer& operator=(const canvas_renderer&) = delete;
 
   image render(const display_list& frame, const overlay& over = {}) {
-    painter_->paint(frame, over, letterbox::fit(640, 960));
+    return render(frame, look::controls(frame), over);
+  }
+  // Over the given controls of the look rather than the frame's own.
+  image render(const display_list& frame, const std::vector<look::control>& under, const overlay& over = {}) {
+    painter_->paint(frame, under, over, letterbox::fit(640, 960));
     SDL_RenderFlush(renderer_);
     image out;
     out.w = surface_->w;

@@ -20,7 +20,7 @@
 
 #include "gallery_shots.h"
 #include "look_measure.h"
-#include "platform/look.h"
+#include "platform/layout/look.h"
 
 namespace corevia::sdl {
 namespace {
@@ -184,7 +184,7 @@ TEST(LookZones, EveryDrawnButtonIsTheSizeOfItsZone) {
           // texts on it, the picture is the control's fill.
           const testing_look::image& picture = pictures(shot);
           std::size_t inside = 0, filled = 0;
-          for (int y = static_cast<int>(b->y0) + 4; y < static_cast<int>(b->y1) - 6; ++y)
+          for (int y = static_cast<int>(b->y0) + 3; y < static_cast<int>(b->y1) - 3; ++y)
             for (int x = static_cast<int>(b->x0) + 20; x < static_cast<int>(b->x1) - 20; ++x) {
               ++inside;
               if (picture.at(x, y) == look::kControlFill) ++filled;

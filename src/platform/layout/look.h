@@ -12,29 +12,26 @@
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/layout/geometry.h"
 
 namespace corevia::look {
 
-// A rectangle on the canvas, in canvas units.
-struct area {
-  double x = 0, y = 0, w = 0, h = 0;
-  friend bool operator==(const area&, const area&) = default;
-};
-
-// The pager control's colours: a light secondary-action tint, its edge
-// and the lip along its bottom.
+// The pager control's colours: a light tint of the secondary actions'
+// navy, and its edge. Light, so that the black labels on it read at 15:1
+// and a neighbouring row that grazes its edge stays readable.
 inline constexpr colour kControlFill{0xE6, 0xEB, 0xF6};
-inline constexpr colour kControlEdge{0x8E, 0x9C, 0xC2};
-inline constexpr colour kControlLip{0xB9, 0xC3, 0xDC};
+inline constexpr colour kControlEdge{0xA9, 0xB5, 0xD1};
 inline constexpr double kControlEdgeWidth = 1.5;
-inline constexpr double kControlLipHeight = 3;
 
 // A control drawn under the frame, behind the label it belongs to.
 struct control {
   std::string_view label;
-  area box;       // lip included
-  double radius;  // of the corners
-  friend bool operator==(const control&, const control&) = default;
+  canvas_box box;
+  double radius;   // of the corners
+  friend bool operator==(const control& a, const control& b) {
+    return a.label == b.label && a.box.x == b.box.x && a.box.y == b.box.y && a.box.w == b.box.w &&
+           a.box.h == b.box.h && a.radius == b.radius;
+  }
 };
 
 // The controls of a frame, in drawing order: drawn before its commands,

@@ -101,7 +101,8 @@ TEST(Layers, OnlyBackendsSeeTheirLibraries) {
   const auto table = layer_table();
   for (const source& s : sources()) {
     const std::string from = folder_of(s.path, table);
-    const bool backend = from == "src/platform/sdl" || from == "src/platform/web";
+    // corevia-remind is the desktop's notification backend (libnotify).
+    const bool backend = from == "src/platform/sdl" || from == "src/platform/web" || from == "src/remind";
     for (const std::string& h : s.system) {
       const bool library = h.starts_with("SDL") || h.starts_with("emscripten") || h.starts_with("libnotify");
       EXPECT_FALSE(library && !backend) << s.path << " includes <" << h << ">";

@@ -6,12 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/sdl/chime_wave.h"
 #include "platform/sdl/click_wave.h"
 #include "platform/sdl/feed_address.h"
-
-#ifdef COREVIA_HAVE_LIBNOTIFY
-#include <libnotify/notify.h>
-#endif
 
 namespace corevia::sdl {
 
@@ -30,11 +27,15 @@ std::vector<std::int16_t> device_samples(const std::vector<float>& wave) {
 
 }  // namespace
 
-click_sound::click_sound() : click_(device_samples(click_wave(sound_device::kRate))) {}
+click_sound::click_sound()
+    : click_(device_samples(click_wave(sound_device::kRate))),
+      chime_(device_samples(chime_wave(sound_device::kRate))) {}
 
 void click_sound::click() { device_.play(click_); }
 
-void click_sound::cue(sound_cue /*what*/) {}
+void click_sound::cue(sound_cue what) {
+  if (what == sound_cue::rest_end) device_.play(chime_);
+}
 
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }
 
@@ -47,52 +48,6 @@ void desktop_system::open_address(std::string_view address) {
 }
 
 bool desktop_system::is_ios() { return std::strcmp(SDL_GetPlatform(), "iOS") == 0; }
-
-bool show_desktop_notification(const reminder& r, const std::filesystem::path& icon) {
-#ifdef COREVIA_HAVE_LIBNOTIFY
-  if (!notify_is_initted() && !notify_init("Corevia")) return false;
-  NotifyNotification* n = notify_notification_new(
-      r.title.c_str(), r.message.c_str(), icon.empty() ? nullptr : icon.c_str());
-  if (!n) return false;
-  GError* error = nullptr;
-  const bool shown = notify_notification_show(n, &error);
-  if (error) {
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "reminder not shown: %s", error->message);
-    g_error_free(error);
-  }
-  g_object_unref(G_OBJECT(n));
-  return shown;
-#else
-  (void)r;
-  (void)icon;
-  return false;
-#endif
-}
-
-desktop_notifications::desktop_notifications(file_system& files, std::filesystem::path folder,
-                                             std::filesystem::path icon, shower show)
-    : book_(files, std::move(folder)), show_(std::move(show)) {
-  if (!show_)
-    show_ = [icon = std::move(icon)](const reminder& r) { return show_desktop_notification(r, icon); };
-  book_.load();
-}
-
-desktop_notifications::~desktop_notifications() {
-#ifdef COREVIA_HAVE_LIBNOTIFY
-  if (notify_is_initted()) notify_uninit();
-#endif
-}
-
-void desktop_notifications::schedule(date_time fire_time, std::string_view title,
-                                     std::string_view message, std::string_view data) {
-  book_.add({fire_time, std::string(title), std::string(message), std::string(data)});
-}
-
-void desktop_notifications::show_due(date_time now) {
-  // Taken out of the book before showing: one that cannot be shown is
-  // dropped, never shown twice.
-  for (const reminder& r : book_.take_due(now)) show_(r);
-}
 
 void browser_feed_dialog::open(std::string_view /*kind*/, const feed_payload& payload,
                                int /*options*/) {

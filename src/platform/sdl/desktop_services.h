@@ -1,13 +1,12 @@
-// The SDL runtime's device services for a desktop: click sound, keep-awake,
-// opening addresses, reminders through the desktop's notification service,
-// the feed dialog in the browser, and the real random source.
+// The SDL runtime's device services for a desktop: the click and the
+// rest-end chime, keep-awake, opening addresses, the feed dialog in the
+// browser, and the real random source. Reminders are handed to
+// corevia-remind (desktop/reminder_handoff.h).
 //
-// Supports: sound through SDL's audio, the device opened at the first sound
-// and closed after a quiet while (no audio device: silence); reminders
-// kept across restarts (reminder_book) and shown through libnotify when it
-// was found at build time; the web share dialog of the social network.
-// Does not: notify while the app is closed (a reminder that fell due then
-// shows at the next launch), sign in to the social network, vibrate.
+// Supports: sound through SDL's audio, both sounds synthesised, the
+// device opened at the first sound and closed after a quiet while (no
+// audio device: silence); the web share dialog of the social network.
+// Does not: sign in to the social network, vibrate.
 #pragma once
 
 #include <filesystem>
@@ -18,12 +17,13 @@
 
 #include "core/file_system.h"
 #include "platform/platform.h"
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_handoff.h"
 #include "platform/sdl/sound_device.h"
 
 namespace corevia::sdl {
 
-// The click, made once at start-up; the audio device opens at the first.
+// The click and the chime, made once at start-up; the audio device opens
+// at the first sound.
 class click_sound final : public sound {
  public:
   click_sound();
@@ -34,9 +34,10 @@ class click_sound final : public sound {
   void idle() { device_.idle(); }
   // Whether the audio device is open (a sound played lately).
   bool audible() const { return device_.is_open(); }
+  std::size_t playing() { return device_.playing(); }
 
  private:
-  std::vector<std::int16_t> click_;  // the device plays from this buffer
+  std::vector<std::int16_t> click_, chime_;  // the device plays from these
   sound_device device_;
 };
 
@@ -45,28 +46,6 @@ class desktop_system final : public system_services {
   void keep_awake() override;
   void open_address(std::string_view address) override;
   bool is_ios() override;
-};
-
-// Shows a reminder on the desktop; false when it could not be shown.
-bool show_desktop_notification(const reminder& r, const std::filesystem::path& icon);
-
-class desktop_notifications final : public notifications {
- public:
-  using shower = std::function<bool(const reminder&)>;
-  // `show` puts a reminder on the desktop; by default libnotify's.
-  desktop_notifications(file_system& files, std::filesystem::path folder,
-                        std::filesystem::path icon, shower show = {});
-  ~desktop_notifications() override;
-
-  void schedule(date_time fire_time, std::string_view title, std::string_view message,
-                std::string_view data) override;
-  // Shows the reminders due at `now`, each once; those that cannot be
-  // shown are dropped.
-  void show_due(date_time now);
-
- private:
-  reminder_book book_;
-  shower show_;
 };
 
 class browser_feed_dialog final : public feed_dialog {

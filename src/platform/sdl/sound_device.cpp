@@ -77,6 +77,11 @@ bool sound_device::play(std::span<const std::int16_t> samples) {
   return true;
 }
 
+std::size_t sound_device::playing() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return voices_.size();
+}
+
 void sound_device::idle() {
   if (device_ && ticks_() >= quiet_from_ + kQuietMs) close();
 }

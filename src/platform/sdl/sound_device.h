@@ -47,6 +47,8 @@ class sound_device {
   // Closes the device after kQuietMs without sound; call it every frame.
   void idle();
   bool is_open() const { return device_ != 0; }
+  // The sounds still playing.
+  std::size_t playing();
 
  private:
   bool open();

@@ -1,10 +1,10 @@
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_book.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-namespace corevia::sdl {
+namespace corevia::desktop {
 namespace {
 
 // An in-memory disk that can be told to fail one kind of step.
@@ -172,5 +172,48 @@ TEST(ReminderBook, UnreadableFilesAndLinesAreSkipped) {
   EXPECT_TRUE(book.pending().empty());
 }
 
+TEST(ReminderBook, KeepsTheLatestHundredOfAnyNumber) {
+  // Thousands of entries, out of order: the cap keeps the latest fire
+  // times, in file order, and the file is rewritten with only those.
+  std::string text = "corevia-reminders 1\n";
+  constexpr int kEntries = 5000;
+  for (int i = 0; i < kEntries; ++i) {
+    const int day = (i * 7919) % kEntries;  // a permutation
+    text += std::to_string(40000 + day) + "\tTime to Workout!\tsaying " + std::to_string(day) + "\td\n";
+  }
+  const std::vector<reminder> kept = reminder_book::parse(text);
+  ASSERT_EQ(kept.size(), reminder_book::kMaxReminders);
+  for (const reminder& r : kept) EXPECT_GE(r.fire_time, 40000 + kEntries - 100);
+
+  memory_files disk;
+  disk.files[kFile] = text;
+  reminder_book book(disk, kFolder);
+  book.load();
+  book.add({50000, "newest", "", ""});
+  ASSERT_EQ(book.pending().size(), reminder_book::kMaxReminders);
+  EXPECT_EQ(book.pending().back().title, "newest");
+  EXPECT_EQ(reminder_book::parse(disk.files.at(kFile)), book.pending());
+  // The earliest of the hundred made way.
+  EXPECT_EQ(*book.next_fire_time(), 40000 + kEntries - 99);
+}
+
+TEST(ReminderBook, RemovesOnlyWhatWasDelivered) {
+  memory_files disk;
+  reminder_book book(disk, kFolder);
+  const reminder a{46087.5, "a", "", ""}, b{46088.5, "b", "", ""}, later{46090, "later", "", ""};
+  book.add(a);
+  book.add(b);
+  const std::vector<reminder> due = book.due(46089);
+  EXPECT_EQ(due, (std::vector<reminder>{a, b}));
+  EXPECT_EQ(book.pending().size(), 2u);  // due() takes nothing
+  // One added while the due ones were being shown stays.
+  book.add(later);
+  EXPECT_TRUE(book.remove(due));
+  EXPECT_EQ(book.pending(), std::vector<reminder>{later});
+  reminder_book again(disk, kFolder);
+  again.load();
+  EXPECT_EQ(again.pending(), std::vector<reminder>{later});
+}
+
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia::desktop

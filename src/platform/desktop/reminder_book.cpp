@@ -1,13 +1,14 @@
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_book.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 #include "core/durable_replace.h"
 
-namespace corevia::sdl {
+namespace corevia::desktop {
 
 namespace {
 
@@ -54,6 +55,26 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
+// Of more than kMaxReminders, the ones with the latest fire times, in the
+// order they had.
+void keep_latest(std::vector<reminder>& list) {
+  constexpr std::size_t cap = reminder_book::kMaxReminders;
+  if (list.size() <= cap) return;
+  std::vector<std::size_t> order(list.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&list](std::size_t a, std::size_t b) {
+    return list[a].fire_time > list[b].fire_time;
+  });
+  order.resize(cap);
+  std::sort(order.begin(), order.end());
+  std::vector<reminder> kept;
+  kept.reserve(cap);
+  for (const std::size_t i : order) kept.push_back(std::move(list[i]));
+  list = std::move(kept);
+}
+
+bool earlier(const reminder& a, const reminder& b) { return a.fire_time < b.fire_time; }
+
 }  // namespace
 
 reminder_book::reminder_book(file_system& files, std::filesystem::path folder)
@@ -61,7 +82,9 @@ reminder_book::reminder_book(file_system& files, std::filesystem::path folder)
 
 void reminder_book::load() {
   const file_read text = files_.read(folder_ / kFileName);
-  readable_ = text.state != file_state::unreadable;
+  // There but unreadable (a FIFO, a folder, no permission): not ours to
+  // replace.
+  refused_ = text.state == file_state::unreadable;
   pending_ = text.state == file_state::found ? parse(text.bytes) : std::vector<reminder>{};
 }
 
@@ -69,22 +92,38 @@ bool reminder_book::add(reminder r) {
   if (!std::isfinite(r.fire_time)) return true;
   if (std::find(pending_.begin(), pending_.end(), r) != pending_.end()) return true;
   pending_.push_back(std::move(r));
+  keep_latest(pending_);
   return save();
 }
 
-std::vector<reminder> reminder_book::take_due(date_time now) {
-  std::vector<reminder> due;
-  const auto is_due = [now](const reminder& r) { return r.fire_time <= now; };
+std::vector<reminder> reminder_book::due(date_time now) const {
+  std::vector<reminder> list;
   for (const reminder& r : pending_)
-    if (is_due(r)) due.push_back(r);
-  if (due.empty()) return due;
-  std::erase_if(pending_, is_due);
-  std::stable_sort(due.begin(), due.end(),
-                   [](const reminder& a, const reminder& b) { return a.fire_time < b.fire_time; });
-  // Written before anything is shown: a crash in between loses a reminder
-  // rather than showing it twice.
-  save();
-  return due;
+    if (r.fire_time <= now) list.push_back(r);
+  std::stable_sort(list.begin(), list.end(), earlier);
+  return list;
+}
+
+bool reminder_book::remove(const std::vector<reminder>& delivered) {
+  bool changed = false;
+  for (const reminder& d : delivered) {
+    const auto it = std::find(pending_.begin(), pending_.end(), d);
+    if (it == pending_.end()) continue;
+    pending_.erase(it);
+    changed = true;
+  }
+  return !changed || save();
+}
+
+std::vector<reminder> reminder_book::take_due(date_time now) {
+  std::vector<reminder> list = due(now);
+  remove(list);
+  return list;
+}
+
+std::optional<date_time> reminder_book::next_fire_time() const {
+  if (pending_.empty()) return std::nullopt;
+  return std::min_element(pending_.begin(), pending_.end(), earlier)->fire_time;
 }
 
 std::string reminder_book::serialise(const std::vector<reminder>& list) {
@@ -116,13 +155,13 @@ std::vector<reminder> reminder_book::parse(std::string_view text) {
       continue;
     list.push_back({t, unescape(fields[1]), unescape(fields[2]), unescape(fields[3])});
   }
+  keep_latest(list);
   return list;
 }
 
 bool reminder_book::save() {
-  // A file that could not be read (a FIFO, an I/O error) is never written over.
-  if (!readable_) return false;
+  if (refused_) return false;
   return durable_replace(files_, folder_ / kFileName, serialise(pending_));
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia::desktop

@@ -21,7 +21,11 @@ deployment parse_deployment(std::string_view text, std::vector<std::string>* ref
   const auto get = [&](std::string_view section, std::string_view key) {
     std::string value = doc.get(section, key).value_or("");
     if (!has_control(value)) return value;
-    if (refused) refused->push_back("[" + std::string(section) + "] " + std::string(key));
+    if (refused) {
+      std::string name = "[";
+      name.append(section).append("] ").append(key);
+      refused->push_back(std::move(name));
+    }
     return std::string();
   };
   deployment d;

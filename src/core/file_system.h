@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,23 @@ struct file_stat {
   file_identity id;  // when found
 };
 
+// A file read in parts, where it is looked at: a log of years is read only
+// where a screen looks, not kept whole in memory.
+class file_reader {
+ public:
+  virtual ~file_reader() = default;
+  // The size the file had when it was opened.
+  virtual std::size_t size() const = 0;
+  // Copies up to `count` bytes from `offset` to `out`; fewer only at the
+  // end, or when the file shrank after it was opened.
+  virtual std::size_t read_at(std::size_t offset, std::size_t count, char* out) = 0;
+};
+
+struct file_open {
+  file_state state = file_state::missing;
+  std::unique_ptr<file_reader> reader;  // when found
+};
+
 class file_system {
  public:
   virtual ~file_system() = default;
@@ -43,6 +61,8 @@ class file_system {
   // a FIFO or a device (they are unreadable).
   virtual file_read read(const std::filesystem::path& path) = 0;
   virtual file_stat identify(const std::filesystem::path& path) = 0;
+  // The same file, to be read in parts. By default it is read whole, once.
+  virtual file_open open_reader(const std::filesystem::path& path);
   // The path a write must replace: the final target when `path` is a
   // symlink (which need not exist yet), else `path` itself. Empty when it
   // cannot be told (a loop, an error reading a link).

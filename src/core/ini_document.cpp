@@ -1,96 +1,13 @@
 #include "core/ini_document.h"
 
+#include "core/ini_line.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace corevia {
 
-namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower_case(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = lower(c);
-  return out;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
-// The name of a section header line, or nullopt for any other line.
-std::optional<std::string_view> header_name(std::string_view content) {
-  content = trim(content);
-  if (content.empty() || content.front() != '[') return std::nullopt;
-  const std::size_t close = content.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
-  return trim(content.substr(1, close - 1));
-}
-
-struct key_line {
-  std::string_view key;
-  std::size_t value_at;  // where the value starts in the line
-};
-
-// A "key = value" line; comments, odd lines and empty keys are not.
-std::optional<key_line> parse_key_line(std::string_view text) {
-  const std::string_view content = trim(text);
-  if (content.empty() || content.front() == ';' || content.front() == '#') return std::nullopt;
-  const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return std::nullopt;
-  const std::string_view key = trim(text.substr(0, eq));
-  if (key.empty()) return std::nullopt;
-  std::size_t value_at = eq + 1;
-  while (value_at < text.size() && (text[value_at] == ' ' || text[value_at] == '\t')) ++value_at;
-  return key_line{key, value_at};
-}
-
-bool is_quoted(std::string_view raw) { return raw.size() >= 2 && raw.front() == '"' && raw.back() == '"'; }
-
-// A number's text and a "; comment" after it, as other writers leave them.
-struct number_and_note {
-  std::string_view number, note;  // note: from the blank before ';' on
-};
-number_and_note split_note(std::string_view raw) {
-  for (std::size_t i = 1; i < raw.size(); ++i) {
-    if (raw[i] != ';' || !is_blank(raw[i - 1])) continue;
-    std::size_t start = i;
-    while (start > 0 && is_blank(raw[start - 1])) --start;
-    return {trim(raw.substr(0, start)), raw.substr(start)};
-  }
-  return {raw, {}};
-}
-
-bool needs_quotes(std::string_view v) {
-  if (v.empty()) return false;
-  if (v.front() == '"' || trim(v).size() != v.size()) return true;
-  for (char c : v)
-    if (c == '\n' || c == '\r' || c == '\\') return true;
-  return false;
-}
-
-bool looks_numeric(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-      return false;
-  return true;
-}
-
-}  // namespace
+using namespace ini_line;
 
 std::string quote_ini_value(std::string_view value, bool always) {
   if (!always && !needs_quotes(value)) return std::string(value);
@@ -126,39 +43,127 @@ std::string unquote_ini_value(std::string_view raw) {
 ini_document ini_document::adopt(std::string&& text) {
   ini_document doc;
   doc.text_ = std::move(text);
+  doc.size_ = doc.text_.size();
   const std::size_t nl = doc.text_.find('\n');
   if (nl != std::string::npos) doc.eol_ = nl > 0 && doc.text_[nl - 1] == '\r' ? "\r\n" : "\n";
   return doc;
 }
 
+ini_document ini_document::over(std::unique_ptr<file_reader> reader) {
+  ini_document doc;
+  doc.size_ = reader ? reader->size() : 0;
+  doc.reader_ = std::move(reader);
+  const std::size_t nl = doc.find_forward(0, doc.size_, '\n');
+  if (nl < doc.size_) doc.eol_ = nl > 0 && doc.byte_at(nl - 1) == '\r' ? "\r\n" : "\n";
+  return doc;
+}
+
+std::string_view ini_document::bytes(std::size_t begin, std::size_t end) const {
+  end = std::min(end, size_);
+  if (begin >= end) return {};
+  if (!reader_) return std::string_view(text_).substr(begin, end - begin);
+  if (begin < window_at_ || end > window_at_ + window_.size()) {
+    // A window from `begin` on, at least the usual size.
+    const std::size_t length = std::max(end - begin, std::min(window_size_, size_ - begin));
+    window_.resize(length);
+    const std::size_t got = reader_->read_at(begin, length, window_.data());
+    if (got < length) {
+      intact_ = false;  // shrank behind the reader's back
+      window_.resize(got);
+    }
+    window_at_ = begin;
+    if (end > window_at_ + window_.size()) end = window_at_ + window_.size();
+    if (begin >= end) return {};
+  }
+  return std::string_view(window_).substr(begin - window_at_, end - begin);
+}
+
+char ini_document::byte_at(std::size_t at) const {
+  const std::string_view b = bytes(at, at + 1);
+  return b.empty() ? '\0' : b.front();
+}
+
+std::size_t ini_document::find_forward(std::size_t from, std::size_t to, char c) const {
+  to = std::min(to, size_);
+  if (!reader_) {
+    if (from >= to) return to;
+    const void* hit = std::memchr(text_.data() + from, c, to - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : to;
+  }
+  while (from < to) {
+    const std::string_view part = bytes(from, std::min(to, from + window_size_));
+    if (part.empty()) return to;
+    const void* hit = std::memchr(part.data(), c, part.size());
+    if (hit) return from + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
+    from += part.size();
+  }
+  return to;
+}
+
+std::size_t ini_document::find_backward(std::size_t low, std::size_t before, char c) const {
+  before = std::min(before, size_);
+  if (!reader_) {
+    for (std::size_t i = before; i > low; --i)
+      if (text_[i - 1] == c) return i - 1;
+    return std::string::npos;
+  }
+  while (before > low) {
+    // Windows that end where the last one began, so the lines before come
+    // with them.
+    const std::size_t from = before - std::min(before - low, window_size_);
+    const std::string_view part = bytes(from, before);
+    if (part.size() < before - from) return std::string::npos;  // it shrank
+    for (std::size_t i = part.size(); i > 0; --i)
+      if (part[i - 1] == c) return from + i - 1;
+    before = from;
+  }
+  return std::string::npos;
+}
+
+void ini_document::take_whole_text() const {
+  if (!reader_) return;
+  text_.resize(size_);
+  const std::size_t got = size_ ? reader_->read_at(0, size_, text_.data()) : 0;
+  if (got < size_) {
+    intact_ = false;
+    text_.resize(got);
+    size_ = got;
+  }
+  reader_.reset();
+  window_.clear();
+  window_.shrink_to_fit();
+}
+
+const std::string& ini_document::original() const {
+  take_whole_text();
+  return text_;
+}
+
 std::size_t ini_document::line_end(std::size_t begin) const {
-  const void* nl = std::memchr(text_.data() + begin, '\n', text_.size() - begin);
-  if (!nl) return text_.size();
-  std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nl) - text_.data());
-  if (end > begin && text_[end - 1] == '\r') --end;
-  return end;
+  const std::size_t nl = find_forward(begin, size_, '\n');
+  if (nl >= size_) return size_;
+  return nl > begin && byte_at(nl - 1) == '\r' ? nl - 1 : nl;
 }
 
 void ini_document::index() const {
   if (indexed_) return;
   indexed_ = true;
-  const std::size_t size = text_.size();
   std::size_t begin = 0;
-  while (begin < size) {
-    const char* data = text_.data();
-    const void* nl = std::memchr(data + begin, '\n', size - begin);
-    const std::size_t next = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1 : size;
+  while (begin < size_) {
+    const std::size_t nl = find_forward(begin, size_, '\n');
+    const std::size_t next = nl < size_ ? nl + 1 : size_;
+    std::size_t end = nl < size_ ? nl : size_;
+    if (nl < size_ && end > begin && byte_at(end - 1) == '\r') --end;
     // Only a line whose first non-blank byte is '[' can be a header.
     std::size_t first = begin;
-    if (begin == 0 && std::string_view(text_).starts_with(kBom)) first = kBom.size();
-    while (first < next && is_blank(data[first])) ++first;
-    if (first < next && data[first] == '[') {
-      std::size_t end = nl ? next - 1 : size;
-      if (end > begin && data[end - 1] == '\r' && nl) --end;
-      if (const auto name = header_name(std::string_view(data + first, end - first))) {
+    if (begin == 0 && bytes(0, kBom.size()) == kBom) first = kBom.size();
+    while (first < end && is_blank(byte_at(first))) ++first;
+    if (first < end && byte_at(first) == '[') {
+      const std::string line(bytes(first, end));
+      if (const auto name = header_name(line)) {
         if (!blocks_.empty()) blocks_.back().end = begin;
         sections_[lower_case(*name)].push_back(blocks_.size());
-        blocks_.push_back({begin, next, size});
+        blocks_.push_back({begin, next, size_});
       }
     }
     begin = next;
@@ -168,20 +173,16 @@ void ini_document::index() const {
 std::optional<ini_document::spot> ini_document::find_in_text(const block& b, std::string_view key) const {
   // From the end of the section back: the last key counts, and the newest
   // keys of a log are at its end.
-  std::size_t end = b.end;
+  std::size_t end = std::min(b.end, size_);
   while (end > b.body_begin) {
     std::size_t content_end = end;
-    if (text_[content_end - 1] == '\n') {
+    if (byte_at(content_end - 1) == '\n') {
       --content_end;
-      if (content_end > b.body_begin && text_[content_end - 1] == '\r') --content_end;
+      if (content_end > b.body_begin && byte_at(content_end - 1) == '\r') --content_end;
     }
-    std::size_t begin = b.body_begin;
-    for (std::size_t i = content_end; i > b.body_begin; --i)
-      if (text_[i - 1] == '\n') {
-        begin = i;
-        break;
-      }
-    const auto line = parse_key_line(std::string_view(text_).substr(begin, content_end - begin));
+    const std::size_t nl = find_backward(b.body_begin, content_end, '\n');
+    const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
+    const auto line = parse_key_line(bytes(begin, content_end));
     if (line && same_name(line->key, key)) return spot{spot::in::text, begin, 0};
     end = begin;
   }
@@ -201,11 +202,11 @@ std::optional<ini_document::spot> ini_document::find(std::string_view section, s
   return std::nullopt;
 }
 
-std::string_view ini_document::line_at(const spot& s) const {
+std::string ini_document::line_at(const spot& s) const {
   switch (s.where) {
     case spot::in::text: {
       if (const auto r = replaced_.find(s.at); r != replaced_.end()) return r->second;
-      return std::string_view(text_).substr(s.at, line_end(s.at) - s.at);
+      return std::string(bytes(s.at, line_end(s.at)));
     }
     case spot::in::inserted: return inserted_.at(s.at)[s.index].text;
     case spot::in::appended: return appended_[s.at].lines[s.index].text;
@@ -213,13 +214,13 @@ std::string_view ini_document::line_at(const spot& s) const {
   return {};
 }
 
-std::optional<std::string_view> ini_document::raw(std::string_view section, std::string_view key) const {
+std::optional<std::string> ini_document::raw(std::string_view section, std::string_view key) const {
   const auto s = find(section, key);
   if (!s) return std::nullopt;
-  const std::string_view text = line_at(*s);
+  const std::string text = line_at(*s);
   const auto line = parse_key_line(text);
   if (!line) return std::nullopt;
-  return trim(text.substr(line->value_at));
+  return std::string(trim(std::string_view(text).substr(line->value_at)));
 }
 
 std::optional<std::string> ini_document::get(std::string_view section, std::string_view key) const {
@@ -236,32 +237,30 @@ std::optional<std::string> ini_document::number_text(std::string_view section, s
 }
 
 std::size_t ini_document::insertion_offset(const block& b) const {
-  std::size_t end = b.end;
+  std::size_t end = std::min(b.end, size_);
   while (end > b.body_begin) {
     const std::size_t next = end;
     std::size_t content_end = end;
-    if (text_[content_end - 1] == '\n') {
+    if (byte_at(content_end - 1) == '\n') {
       --content_end;
-      if (content_end > b.body_begin && text_[content_end - 1] == '\r') --content_end;
+      if (content_end > b.body_begin && byte_at(content_end - 1) == '\r') --content_end;
     }
-    std::size_t begin = b.body_begin;
-    for (std::size_t i = content_end; i > b.body_begin; --i)
-      if (text_[i - 1] == '\n') {
-        begin = i;
-        break;
-      }
-    if (parse_key_line(std::string_view(text_).substr(begin, content_end - begin))) return next;
+    const std::size_t nl = find_backward(b.body_begin, content_end, '\n');
+    const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
+    if (parse_key_line(bytes(begin, content_end))) return next;
     end = begin;
   }
   return b.body_begin;
 }
 
 void ini_document::set(std::string_view section, std::string_view key, std::string_view value) {
+  // An edit is written with the whole text: it is taken in now.
+  take_whole_text();
   if (const auto s = find(section, key)) {
-    const std::string_view old = line_at(*s);
+    const std::string old = line_at(*s);
     const auto line = parse_key_line(old);
-    const std::string_view raw = trim(old.substr(line->value_at));
-    std::string text(old.substr(0, line->value_at));
+    const std::string_view raw = trim(std::string_view(old).substr(line->value_at));
+    std::string text = old.substr(0, line->value_at);
     // The line keeps its own spelling: quotes stay quotes, and a note after
     // a number stays after the new number.
     const number_and_note parts = is_quoted(raw) ? number_and_note{raw, {}} : split_note(raw);
@@ -303,6 +302,7 @@ void ini_document::set(std::string_view section, std::string_view key, std::stri
 }
 
 std::vector<std::string_view> ini_document::pieces() const {
+  take_whole_text();
   std::vector<std::string_view> out;
   out.reserve(2 * (replaced_.size() + inserted_.size()) + 4 * appended_.size() + 2);
   const std::string_view text = text_;

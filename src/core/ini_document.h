@@ -1,8 +1,10 @@
 // An INI text that can be read and edited without disturbing the rest.
 //
-// The text is kept as it was read and indexed lazily: a read looks only at
-// the section it names, from its end, so the five keys and the last days
-// of a log of any length cost the same. Edits are kept beside the text and
+// The text is indexed lazily and read only where it is looked at: a read
+// looks only at the section it names, from its end, so the five keys and
+// the last days of a log of any length cost the same. A document over a
+// file reader keeps none of the text it has not looked at until the first
+// edit, which takes the whole text in. Edits are kept beside the text and
 // the file is written as the kept text with the changed lines spliced in:
 // every other byte (comments, blank lines, odd lines, line endings, a
 // byte-order mark) stays as it was.
@@ -16,12 +18,15 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "core/file_system.h"
 
 namespace corevia {
 
@@ -31,11 +36,13 @@ class ini_document {
   static ini_document parse(std::string_view text) { return adopt(std::string(text)); }
   // The same, keeping `text` itself rather than a copy.
   static ini_document adopt(std::string&& text);
+  // A document over a file, read where it is looked at.
+  static ini_document over(std::unique_ptr<file_reader> reader);
 
   // The value of a key, unquoted; nullopt when the section or key is missing.
   std::optional<std::string> get(std::string_view section, std::string_view key) const;
   // The text after '=', trimmed, quotes and all.
-  std::optional<std::string_view> raw(std::string_view section, std::string_view key) const;
+  std::optional<std::string> raw(std::string_view section, std::string_view key) const;
   // The value as a number is spelled in it: unquoted, and without a
   // "; comment" that follows the number after a blank.
   std::optional<std::string> number_text(std::string_view section, std::string_view key) const;
@@ -49,9 +56,15 @@ class ini_document {
   // this document and stay valid until it changes.
   std::vector<std::string_view> pieces() const;
   std::string serialize() const;
-  // The text as it was parsed, before any edit.
-  const std::string& original() const { return text_; }
+  // The text as it was read, before any edit.
+  const std::string& original() const;
   bool edited() const { return !replaced_.empty() || !inserted_.empty() || !appended_.empty(); }
+  // False when the file shrank while it was being read: what was read is
+  // not the file as it was, and must not be written back.
+  bool intact() const { return intact_; }
+
+  // Reads the file in windows of this many bytes (tests make it small).
+  void set_window(std::size_t bytes) { window_size_ = bytes < 1 ? 1 : bytes; }
 
  private:
   struct block {  // one [section] of the kept text and the lines up to the next
@@ -73,15 +86,29 @@ class ini_document {
     std::size_t index = 0;  // inserted, appended: line in the list
   };
 
+  // The kept text, in memory or through the reader's window. Views stay
+  // valid until the next read.
+  std::string_view bytes(std::size_t begin, std::size_t end) const;
+  char byte_at(std::size_t at) const;
+  std::size_t find_forward(std::size_t from, std::size_t to, char c) const;   // `to` when none
+  std::size_t find_backward(std::size_t low, std::size_t before, char c) const;  // npos when none
+  void take_whole_text() const;
+
   void index() const;
   std::optional<spot> find(std::string_view section, std::string_view key) const;
   std::optional<spot> find_in_text(const block& b, std::string_view key) const;
-  std::string_view line_at(const spot& s) const;
+  std::string line_at(const spot& s) const;
   // Where a new key of block `b` goes: after the last key line of its body.
   std::size_t insertion_offset(const block& b) const;
   std::size_t line_end(std::size_t begin) const;  // end of the line's content
 
-  std::string text_;
+  mutable std::string text_;
+  mutable std::unique_ptr<file_reader> reader_;  // until the whole text is taken in
+  mutable std::size_t size_ = 0;
+  mutable bool intact_ = true;
+  std::size_t window_size_ = 64 * 1024;
+  mutable std::string window_;
+  mutable std::size_t window_at_ = 0;
   std::string_view eol_ = "\n";  // ending of lines this document adds
 
   mutable bool indexed_ = false;

@@ -44,8 +44,8 @@ void save_store::refresh() {
     return;
   }
   const bool was_readable = readable_;
-  const bool same = loaded_ && (seen.state == file_state::missing ? !identity_
-                                                                  : identity_ && *identity_ == seen.id);
+  const bool same = loaded_ && !force_reload_ &&
+                    (seen.state == file_state::missing ? !identity_ : identity_ && *identity_ == seen.id);
   if (same) {
     readable_ = true;
   } else if (!reload(seen)) {
@@ -59,14 +59,16 @@ void save_store::refresh() {
 }
 
 bool save_store::reload(const file_stat& seen) {
-  file_read read = files_.read(file_);
-  if (read.state == file_state::unreadable) {
+  file_open opened = files_.open_reader(file_);
+  if (opened.state == file_state::unreadable) {
     readable_ = false;
     return false;
   }
   readable_ = true;
-  const bool found = read.state == file_state::found;
-  ini_document fresh = found ? ini_document::adopt(std::move(read.bytes)) : ini_document{};
+  const bool found = opened.state == file_state::found;
+  // Read where it is looked at: a log of years is not taken in whole until
+  // something is written.
+  ini_document fresh = found ? ini_document::over(std::move(opened.reader)) : ini_document{};
   if (!pending_.empty()) {
     if (pending_unbased_ && !fresh.original().empty()) {
       // Written before this record could ever be read: laid over it, they
@@ -99,6 +101,7 @@ bool save_store::reload(const file_stat& seen) {
   doc_ = std::move(fresh);
   identity_ = found && seen.state == file_state::found ? std::optional(seen.id) : std::nullopt;
   loaded_ = true;
+  force_reload_ = false;
   unreadable_.clear();
   ++generation_;
   return true;
@@ -134,6 +137,15 @@ bool save_store::commit() {
   if (pending_.empty()) return true;
   if (!loaded_ || !readable_) {
     // What is on disk is not known: it is not written over.
+    last_write_ok_ = false;
+    return false;
+  }
+  if (!doc_.intact()) {
+    // The file shrank while it was read: what was read is not the file.
+    // Read it again at the next access; the writes wait for that.
+    identity_.reset();
+    loaded_ = true;
+    force_reload_ = true;
     last_write_ok_ = false;
     return false;
   }

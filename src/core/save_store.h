@@ -111,6 +111,7 @@ class save_store {
   std::optional<file_identity> identity_;  // of the file doc_ was read from; none: no file
   bool loaded_ = false;    // doc_ holds the file as it was once read
   bool readable_ = true;   // the last look at the file could read it
+  bool force_reload_ = false;  // what was read is not to be trusted
   bool last_write_ok_ = true;
   unsigned long long generation_ = 0;
   std::vector<pending_write> pending_;  // not yet in the file, oldest first

@@ -137,6 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ini_document doc = ini_document::parse(text);
   if (doc.serialize() != text) fail("an untouched file does not write back as it was");
 
+  // The same file read in windows of any size reads as the text in memory.
+  ini_document in_parts = ini_document::over(std::make_unique<fuzzing::memory_reader>(text));
+  // Tiny windows on short files, the app's sizes on long ones.
+  in_parts.set_window(text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64)));
+
   // Edits, as the screens make them, under names spelled as the app does.
   std::vector<edit> edits;
   const unsigned n = 1 + b.next(8);
@@ -148,12 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<testing::key_name, std::optional<std::string>> before;
   for (const auto& k : names) before[k] = doc.get(k.first, k.second);
 
+  for (std::size_t i = 0; i < names.size() && i < 40; ++i)
+    if (in_parts.get(names[i].first, names[i].second) != before[names[i]])
+      fail("a file read in parts reads otherwise", names[i].first + "/" + names[i].second);
+
   fuzzing::reference_ini old = fuzzing::reference_ini::parse(text);
   for (const edit& e : edits) {
     doc.set(e.section, e.key, e.value);
+    in_parts.set(e.section, e.key, e.value);
     if (file.plain) old.set(e.section, e.key, e.value);
   }
   const std::string written = doc.serialize();
+  if (in_parts.serialize() != written) fail("a file read in parts writes otherwise");
   if (file.plain && written != old.serialize()) fail("the writer's bytes differ from the earlier writer's");
 
   const ini_document again = ini_document::parse(written);

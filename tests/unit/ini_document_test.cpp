@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace corevia {
 namespace {
 
@@ -72,6 +75,85 @@ TEST(IniDocument, AnyStringReadsBackUnchanged) {
     const ini_document again = ini_document::parse(doc.serialize());
     EXPECT_EQ(again.get("s", "k"), value) << doc.serialize();
   }
+}
+
+}  // namespace
+}  // namespace corevia
+
+namespace corevia {
+namespace {
+
+// A file's bytes, handed out in parts as a file on disk would be.
+class bytes_reader final : public file_reader {
+ public:
+  explicit bytes_reader(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min(count, bytes_.size() - offset);
+    bytes_.copy(out, n, offset);
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Read in windows of any size, even a byte, a file reads and edits as the
+// same text in memory does.
+TEST(IniDocument, AFileReadInWindowsReadsAndWritesAsTheTextInMemory) {
+  const std::string texts[] = {
+      "; kept comment\r\n[save1]\r\nFirsttime = 0\r\n# c\r\nTotal=10\r\n\r\n[Mine]\r\nodd line\r\nColour=blue",
+      "\xEF\xBB\xBF[save1]\nTotal=5\nDay=\"3\"\n[Date]\n0=1/3/2026\n1=2/3/2026\n[Dailytotal]\n0=10\n1=11 ; fine",
+      "[s]\nk=1\nk=2\n[t]\n[s]\nk=3\nj=4\n",
+      "Total=5\n[save1]\n;Total=6\n#Day=3\n  [Date]  \n 7 = x \n",
+      "[save1]\nCustom=" + std::string(5000, 'x') + "\nDay=3\n[" + std::string(3000, 'h') + "]\nz=1",
+      "",
+      "[save1]",
+  };
+  const std::pair<std::string, std::string> names[] = {
+      {"save1", "Total"}, {"SAVE1", "total"}, {"save1", "Day"}, {"Date", "0"}, {"date", "1"},
+      {"Dailytotal", "1"}, {"s", "k"}, {"s", "j"}, {"Date", "7"}, {"save1", "Custom"}, {"Mine", "colour"},
+      {std::string(3000, 'h'), "z"},
+  };
+  for (const std::string& text : texts) {
+    for (const std::size_t window : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
+      SCOPED_TRACE(std::to_string(window) + " bytes at a time: " + text.substr(0, 40));
+      ini_document in_memory = ini_document::parse(text);
+      ini_document from_file = ini_document::over(std::make_unique<bytes_reader>(text));
+      from_file.set_window(window);
+      for (const auto& [section, key] : names) {
+        EXPECT_EQ(from_file.get(section, key), in_memory.get(section, key)) << section << "/" << key;
+        EXPECT_EQ(from_file.number_text(section, key), in_memory.number_text(section, key));
+      }
+      EXPECT_TRUE(from_file.intact());
+      for (ini_document* d : {&in_memory, &from_file}) {
+        d->set("save1", "Total", "42");
+        d->set("Date", "2", "3/3/2026");
+        d->set("New", "k", "v");
+      }
+      EXPECT_EQ(from_file.serialize(), in_memory.serialize());
+    }
+  }
+}
+
+// A file that shrinks while it is read is not taken for what it was.
+TEST(IniDocument, AFileThatShrankWhileReadIsNotIntact) {
+  class shrinking final : public file_reader {
+   public:
+    std::size_t size() const override { return 100; }
+    std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
+      const std::string text = "[save1]\nTotal=5\n";
+      if (offset >= text.size()) return 0;
+      const std::size_t n = std::min(count, text.size() - offset);
+      text.copy(out, n, offset);
+      return n;
+    }
+  };
+  ini_document doc = ini_document::over(std::make_unique<shrinking>());
+  doc.get("save1", "Total");
+  doc.set("save1", "Day", "1");
+  EXPECT_FALSE(doc.intact());
 }
 
 }  // namespace

@@ -70,6 +70,47 @@ file_read posix_file_system::read(const std::filesystem::path& path) {
   return result;
 }
 
+namespace {
+
+// Reads at offsets of an open file, which stays the file it was when opened
+// even when another one is renamed over its name.
+class posix_reader final : public file_reader {
+ public:
+  posix_reader(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  ~posix_reader() override { ::close(fd_); }
+  posix_reader(const posix_reader&) = delete;
+  posix_reader& operator=(const posix_reader&) = delete;
+  std::size_t size() const override { return size_; }
+  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = retry([&] {
+        return ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      });
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+file_open posix_file_system::open_reader(const std::filesystem::path& path) {
+  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return {file_state::unreadable, nullptr};
+  }
+  return {file_state::found, std::make_unique<posix_reader>(fd, static_cast<std::size_t>(st.st_size))};
+}
+
 file_stat posix_file_system::identify(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};

@@ -17,6 +17,7 @@ class posix_file_system final : public file_system {
 
   file_read read(const std::filesystem::path& path) override;
   file_stat identify(const std::filesystem::path& path) override;
+  file_open open_reader(const std::filesystem::path& path) override;
   std::filesystem::path resolve(const std::filesystem::path& path) override;
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;

@@ -1,0 +1,98 @@
+// Draws one frame of the app, plus the ad layer, on the page's <canvas>
+// through a small drawing surface (the page's Canvas 2D glue). The text is
+// laid out by the shared layout module, as the SDL painter lays it out, on
+// DejaVu's own vertical metrics rounded as SDL_ttf rounds them, so a line
+// lands on the same pixel row in both.
+//
+// Supports: the four font slots in two DejaVu faces at the output's pixel
+// size; the SVG artwork the page loaded, drawn by the browser at the
+// output's size (crisp at any device pixel ratio); a magenta placeholder
+// for a missing image; the letterbox bars; the house banner and the
+// interstitial. Does not: draw the number prompt (an HTML dialog), redraw
+// parts (a changed frame is drawn whole; an unchanged one not at all).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display_list.h"
+#include "platform/layout/geometry.h"
+#include "platform/layout/text_layout.h"
+
+namespace corevia::web {
+
+struct rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// What the page's canvas can do, in output pixels. Measuring comes from
+// text_metrics (line_width by the canvas; the heights are DejaVu's).
+class canvas_surface : public text_metrics {
+ public:
+  // Starts a frame on an output of w x h pixels.
+  virtual void begin(int width, int height) = 0;
+  virtual void fill(const pixel_rect& r, rgba c) = 0;
+  // Drawing is clipped to `r` until end().
+  virtual void clip(const pixel_rect& r) = 0;
+  // One line with its baseline's left end at (x, baseline).
+  virtual void text(face f, int pixel_size, colour ink, int x, int baseline,
+                    std::string_view line) = 0;
+  // A loaded image (by the page's id), scaled into dest.
+  virtual void image(int id, const pixel_rect& dest) = 0;
+  virtual void end() = 0;
+
+  double line_height(face f, int pixel_size) override;
+  double line_skip(face f, int pixel_size) override;
+};
+
+// DejaVu Sans (both faces share them): ascender 1901, descender -483 of
+// 2048 units per em; line gap 0. As SDL_ttf rounds: each up to a pixel.
+int dejavu_ascent(int pixel_size);
+int dejavu_line_skip(int pixel_size);
+
+// The artwork the page loaded: NAME's frames with their nominal sizes in
+// canvas units (the SVG's width and height).
+class image_book {
+ public:
+  struct entry {
+    int id = -1;
+    double w = 0, h = 0;
+  };
+  void add(std::string name, int frame, int id, double w, double h);
+  // The frame shown for `frame` (wrapping modulo the count); none when the
+  // image is missing.
+  std::optional<entry> find(std::string_view name, int frame) const;
+  bool has(std::string_view name) const { return find(name, 0).has_value(); }
+
+ private:
+  std::map<std::string, std::vector<entry>, std::less<>> images_;
+};
+
+struct ad_overlay {
+  bool banner = false;
+  bool interstitial = false;
+  friend bool operator==(const ad_overlay&, const ad_overlay&) = default;
+};
+
+class web_painter {
+ public:
+  web_painter(canvas_surface& surface, const image_book& images)
+      : surface_(surface), images_(images) {}
+
+  // Draws the whole output: bars, canvas, the frame, the ad layer.
+  void paint(const display_list& frame, const ad_overlay& ads, int width, int height);
+
+ private:
+  void draw_text(const text_command& t, const canvas_fit& fit);
+  void draw_image(std::string_view name, int frame, double x, double y, const canvas_fit& fit,
+                  double expected_w = 0, double expected_h = 0);
+  void placeholder(const pixel_rect& r, const canvas_fit& fit);
+
+  canvas_surface& surface_;
+  const image_book& images_;
+};
+
+}  // namespace corevia::web

@@ -86,6 +86,9 @@ EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtim
 EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
   if (page().runtime) page().runtime->resize(w, h);
 }
+EMSCRIPTEN_KEEPALIVE void cv_redraw() {
+  if (page().runtime) page().runtime->redraw();
+}
 EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }

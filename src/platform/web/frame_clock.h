@@ -1,16 +1,15 @@
 // The web frame clock: frame k is due k / 30 s after launch on the page's
-// monotonic clock (milliseconds). The page calls in once per animation
-// frame, which the browser stops while the page is hidden or the phone is
-// locked; the frames owed for that time are run when it comes back, so a
-// rest keeps wall-clock time.
+// wall clock (milliseconds since the epoch, Date.now()). The page calls in
+// once per animation frame, which the browser stops while the page is
+// hidden or the phone is locked; the frames owed for that time are run when
+// it comes back, so a rest keeps wall-clock time. The wall clock, not the
+// monotonic one: a phone asleep stops the monotonic clock on some systems.
 //
 // Supports: catching up at most kMaxBacklogSeconds of frames (what lies
-// beyond is dropped and the schedule restarts from the present); the lag
-// of the next frame behind the present, so the app's clock can tell the
-// time a frame stands for. Does not: read a clock or run frames itself.
+// beyond is dropped: the schedule moves on without running them); a clock
+// set back by more than kBackwardsMs restarts the schedule from the
+// present. Does not: read a clock or run frames itself.
 #pragma once
-
-#include <cstdint>
 
 namespace corevia::web {
 
@@ -22,24 +21,28 @@ class frame_clock {
   static constexpr double kMaxBacklogSeconds = 600;
   static constexpr long long kMaxBacklogFrames =
       static_cast<long long>(kMaxBacklogSeconds * kFramesPerSecond);
+  static constexpr double kBackwardsMs = 2000;
 
-  // Frame 0 (the launch) runs at `now_ms`.
+  // Frame 0 (the launch) is due at `now_ms`.
   void start(double now_ms);
   // The frames due by `now_ms` and not yet run, at most kMaxBacklogFrames.
   long long due(double now_ms);
-  // `n` of the due frames were run.
-  void ran(long long n) { run_ += n; }
-  // How long ago the next frame to run was due, in seconds (0 when none is).
-  double lag_seconds(double now_ms) const;
-  // Frames dropped because the page was away too long.
+  // One due frame was run.
+  void ran() { ++index_; }
+  // The schedule index of the last frame run (dropped frames count).
+  long long index() const { return index_; }
+  // Whether the schedule restarted or dropped frames since the last call:
+  // the frames no longer stand for launch + index / 30 s.
+  bool take_moved();
   long long dropped() const { return dropped_; }
 
  private:
-  long long target(double now_ms) const;
+  double due_ms(long long k) const { return start_ms_ + static_cast<double>(k) * 1000.0 / kFramesPerSecond; }
 
   double start_ms_ = 0;
-  long long run_ = 0;  // frames run after frame 0, plus those dropped
+  long long index_ = 0;
   long long dropped_ = 0;
+  bool moved_ = false;
 };
 
 }  // namespace corevia::web

@@ -39,19 +39,20 @@ struct web_runtime::services_impl final : clock_source,
     reminders.load();
   }
 
-  // The time the frame being run stands for: behind the present while
-  // frames owed for a hidden page are caught up.
+  // The time the frame being run stands for (behind the present while the
+  // frames owed for a hidden page are caught up).
   date_time now() override {
-    const date_time real = rt.options_.local_now ? rt.options_.local_now() : local_now();
-    return real - rt.lag_seconds_ / 86400.0;
+    return rt.clock_base_ +
+           static_cast<double>(rt.running_index_ - rt.base_index_) / (30.0 * 86400.0);
   }
+  date_time real_now() const { return rt.options_.local_now ? rt.options_.local_now() : local_now(); }
   std::size_t pick(std::size_t count) override {
     if (count <= 1) return 0;
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   }
   void click() override {
-    // The clicks of a backlog's frames would come all at once, late.
-    if (rt.lag_seconds_ <= 0.5) rt.host_.click();
+    // The frames of a backlog take no presses; nothing to click for.
+    if (rt.backlog_ <= 1) rt.host_.click();
   }
   void cue(sound_cue what) override {
     if (what == sound_cue::rest_end) rt.host_.rest_end();
@@ -107,7 +108,8 @@ platform web_runtime::services() {
 void web_runtime::launch(app_loop& app, double now_ms) {
   app_ = &app;
   clock_.start(now_ms);
-  lag_seconds_ = 0;
+  clock_base_ = services_->real_now();
+  base_index_ = running_index_ = 0;
   app.launch();
   show_due_reminders();
 }
@@ -127,20 +129,25 @@ void web_runtime::run_one_frame() {
 
 bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   if (!app_) return false;
-  long long due = clock_.due(now_ms);
-  const double started = clock_ms ? clock_ms() : now_ms;
+  const long long due = clock_.due(now_ms);
+  if (clock_.take_moved()) {
+    // The wall clock jumped or frames were dropped: the app's clock starts
+    // again from the present, at the frame that runs next.
+    clock_base_ = services_->real_now() - static_cast<double>(due) / (30.0 * 86400.0);
+    base_index_ = clock_.index();
+  }
+  const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
   while (run < due) {
     backlog_ = due - run;
-    lag_seconds_ = clock_.lag_seconds(now_ms);
+    running_index_ = clock_.index() + 1;
     run_one_frame();
-    clock_.ran(1);
+    clock_.ran();
     ++run;
     // The clock is read every few frames: reading it costs more than a frame.
     if (clock_ms && run % 32 == 0 && clock_ms() - started > kCatchUpBudgetMs) break;
   }
   backlog_ = due - run;
-  lag_seconds_ = 0;
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
   if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;

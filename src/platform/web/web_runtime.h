@@ -47,7 +47,10 @@ struct web_options {
   int max_touch_points = 0;
   std::filesystem::path data_folder = "/data";
   unsigned long long seed = 1;
-  // The local date-time now; the real clock by default.
+  // The local date-time now; the real clock by default. Read at launch and
+  // when the frame schedule moves; in between the app's clock advances
+  // 1/30 s a frame, as corevia-play's does, so the same presses at the
+  // same frames write the same save file.
   std::function<date_time()> local_now;
 };
 
@@ -64,13 +67,15 @@ class web_runtime {
 
   platform services();
 
-  // Launches the app (frame 0) at the page clock's `now_ms`.
+  // Launches the app (frame 0) at the wall clock's `now_ms` (Date.now()).
   void launch(app_loop& app, double now_ms);
   // One animation frame: runs the frames due by `now_ms` (as many as fit
-  // in the budget, measured by `clock_ms`), then draws if anything changed.
-  // True when it drew.
+  // in the budget, measured by the monotonic `clock_ms`), then draws if
+  // anything changed. True when it drew.
   bool tick(double now_ms, const std::function<double()>& clock_ms);
 
+  // The output must be drawn again (a picture finished loading).
+  void redraw() { dirty_ = true; }
   // The canvas element's backing store changed size (pixels).
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
@@ -114,7 +119,10 @@ class web_runtime {
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
   long long frames_ = 0;
-  double lag_seconds_ = 0;
+  // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
+  // a frame.
+  date_time clock_base_ = 0;
+  long long base_index_ = 0, running_index_ = 0;
 };
 
 }  // namespace corevia::web

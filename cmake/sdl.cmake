@@ -11,7 +11,7 @@ find_file(COREVIA_FONT_BOLD DejaVuSans-Bold.ttf
 
 file(GLOB COREVIA_SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp)
 add_library(corevia_sdl STATIC ${COREVIA_SDL_SOURCES})
-target_link_libraries(corevia_sdl PUBLIC corevia_posix PRIVATE PkgConfig::SDL2)
+target_link_libraries(corevia_sdl PUBLIC corevia_posix corevia_layout PRIVATE PkgConfig::SDL2)
 target_compile_definitions(corevia_sdl PRIVATE
   COREVIA_FONT_REGULAR="${COREVIA_FONT_REGULAR}"
   COREVIA_FONT_BOLD="${COREVIA_FONT_BOLD}")

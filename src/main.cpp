@@ -4,6 +4,7 @@
 #include "app/corevia_app.h"
 #include "core/save_store.h"
 #include "platform/posix/assets.h"
+#include "platform/posix/folder_lock.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/sdl/runtime.h"
 
@@ -12,6 +13,12 @@ int main() {
   const std::filesystem::path data = sdl::default_data_folder();
   std::error_code ec;
   std::filesystem::create_directories(data, ec);
+  // One Corevia per data folder, so two windows never write over each other.
+  folder_lock lock;
+  if (lock.take(data) == folder_lock::outcome::busy) {
+    sdl::tell_already_open();
+    return 0;
+  }
 
   const std::filesystem::path assets = asset_folder();
   deployment config = load_deployment(assets / "deployment.ini");
@@ -19,7 +26,8 @@ int main() {
   if (!runtime.ok()) return 1;
 
   posix_file_system fs;
-  save_store store(fs, data);
-  const std::unique_ptr<app_loop> app = make_corevia(runtime.services(), store, std::move(config));
+  const platform os = runtime.services();
+  save_store store(fs, data, [&os] { return os.clock.now(); });
+  const std::unique_ptr<app_loop> app = make_corevia(os, store, std::move(config));
   return runtime.run(*app);
 }

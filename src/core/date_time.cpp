@@ -46,14 +46,14 @@ civil_time to_civil(date_time value) {
   if (!std::isfinite(value)) value = 0;
   // Clamp to years 1..9999 so any stored junk still has a date.
   value = std::fmax(-693593.0, std::fmin(value, 2958465.999));
-  const long long ms = static_cast<long long>(std::floor(value * kSecondsPerDay * 1000 + 0.5));
-  long long seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
-  long long days = seconds / 86400;
-  long long rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
+  // The date is the day the value lies in; the time rounds to the nearest
+  // millisecond within that day (float noise never shows), but never up
+  // past its midnight into the next day.
+  const double day = std::floor(value);
+  long long ms = static_cast<long long>(std::floor((value - day) * kSecondsPerDay * 1000 + 0.5));
+  if (ms >= 86400000) ms = 86399999;
+  const long long days = static_cast<long long>(day);
+  const long long rest = ms / 1000;
   civil_time t;
   civil_from_days(days - kEpochOffset, t.year, t.month, t.day);
   t.hour = static_cast<int>(rest / 3600);

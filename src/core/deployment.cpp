@@ -4,10 +4,25 @@
 
 namespace corevia {
 
-deployment parse_deployment(std::string_view text) {
+namespace {
+
+bool has_control(std::string_view s) {
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+deployment parse_deployment(std::string_view text, std::vector<std::string>* refused) {
   const ini_document doc = ini_document::parse(text);
-  const auto get = [&doc](std::string_view section, std::string_view key) {
-    return doc.get(section, key).value_or("");
+  const auto get = [&](std::string_view section, std::string_view key) {
+    std::string value = doc.get(section, key).value_or("");
+    if (!has_control(value)) return value;
+    if (refused) refused->push_back("[" + std::string(section) + "] " + std::string(key));
+    return std::string();
   };
   deployment d;
   d.published_name = get("app", "published_name");

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corevia {
 
@@ -21,7 +22,9 @@ struct deployment {
 };
 
 // The values of a deployment file's text; a missing key leaves its value
-// empty.
-deployment parse_deployment(std::string_view text);
+// empty. A value holding a control character (a line break, a tab, ...)
+// would change what an address or an identifier does where it is used: it
+// is refused, left empty, and named in `refused` as "[section] key".
+deployment parse_deployment(std::string_view text, std::vector<std::string>* refused = nullptr);
 
 }  // namespace corevia

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corevia {
 
@@ -19,25 +19,53 @@ struct file_identity {
   friend bool operator==(const file_identity&, const file_identity&) = default;
 };
 
+// Only "it does not exist" is missing. Anything else that stops a read (an
+// I/O error, no permission, a FIFO or a device in its place) is unreadable:
+// nothing is known about the file, so nothing may be written over it.
+enum class file_state { found, missing, unreadable };
+
+struct file_read {
+  file_state state = file_state::missing;
+  std::string bytes;  // when found
+};
+
+struct file_stat {
+  file_state state = file_state::missing;
+  file_identity id;  // when found
+};
+
 class file_system {
  public:
   virtual ~file_system() = default;
 
-  // Whole-file read; nullopt when the file is missing or unreadable.
-  virtual std::optional<std::string> read(const std::filesystem::path& path) = 0;
-  virtual std::optional<file_identity> identify(const std::filesystem::path& path) = 0;
+  // Whole-file read of a regular file, following symlinks; never blocks on
+  // a FIFO or a device (they are unreadable).
+  virtual file_read read(const std::filesystem::path& path) = 0;
+  virtual file_stat identify(const std::filesystem::path& path) = 0;
+  // The path a write must replace: the final target when `path` is a
+  // symlink (which need not exist yet), else `path` itself. Empty when it
+  // cannot be told (a loop, an error reading a link).
+  virtual std::filesystem::path resolve(const std::filesystem::path& path) = 0;
 
   // The steps of a durable replace. Each returns false on failure.
-  // open_new creates or truncates the file for writing, returning a handle
-  // (negative on failure).
+  // open_new creates a file that does not exist yet, for writing, and
+  // returns its handle (negative on failure, also when it exists).
   virtual int open_new(const std::filesystem::path& path) = 0;
   virtual bool write(int handle, std::string_view bytes) = 0;
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual bool sync_folder(const std::filesystem::path& folder) = 0;
+  // True when the file is gone, also when there was none.
   virtual bool remove(const std::filesystem::path& path) = 0;
   virtual bool make_folder(const std::filesystem::path& folder) = 0;
+
+  // Names of the entries of a folder; empty when it cannot be listed.
+  virtual std::vector<std::string> list(const std::filesystem::path& folder) = 0;
+  // This process, and whether another still runs: temporary files carry
+  // their writer's process number, so only a dead writer's are cleaned up.
+  virtual long process_id() = 0;
+  virtual bool process_alive(long pid) = 0;
 };
 
 }  // namespace corevia

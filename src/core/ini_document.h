@@ -1,16 +1,26 @@
 // An INI text that can be read and edited without disturbing the rest.
 //
-// Every line of the source is kept as it was (comments, blank lines, odd
-// lines, line endings, a byte-order mark); editing a key rewrites its line
-// only, and a new key goes after the last key of its section. Where a
-// section or a key occurs more than once, the last occurrence counts.
+// The text is kept as it was read and indexed lazily: a read looks only at
+// the section it names, from its end, so the five keys and the last days
+// of a log of any length cost the same. Edits are kept beside the text and
+// the file is written as the kept text with the changed lines spliced in:
+// every other byte (comments, blank lines, odd lines, line endings, a
+// byte-order mark) stays as it was.
+//
+// Names match without regard to ASCII case and a value may be quoted, as
+// other INI writers do it; where a section or a key occurs more than once,
+// the last occurrence counts. A rewritten line keeps its own spelling (key,
+// spacing, quotes, a comment after a number); a new key goes after the last
+// key of its section, a new section to the end, both spelled as given.
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace corevia {
@@ -18,45 +28,74 @@ namespace corevia {
 class ini_document {
  public:
   ini_document() = default;
-  static ini_document parse(std::string_view text);
+  static ini_document parse(std::string_view text) { return adopt(std::string(text)); }
+  // The same, keeping `text` itself rather than a copy.
+  static ini_document adopt(std::string&& text);
 
   // The value of a key, unquoted; nullopt when the section or key is missing.
   std::optional<std::string> get(std::string_view section, std::string_view key) const;
-  // The raw text after '=' without quotes removed, for cheap numeric reads.
+  // The text after '=', trimmed, quotes and all.
   std::optional<std::string_view> raw(std::string_view section, std::string_view key) const;
+  // The value as a number is spelled in it: unquoted, and without a
+  // "; comment" that follows the number after a blank.
+  std::optional<std::string> number_text(std::string_view section, std::string_view key) const;
 
   // Sets a key, creating the section and key when missing. A value that
   // would not read back as it is (surrounding blanks, line breaks, quotes)
   // is written quoted.
   void set(std::string_view section, std::string_view key, std::string_view value);
 
+  // The whole text as it would be written, in order; the views point into
+  // this document and stay valid until it changes.
+  std::vector<std::string_view> pieces() const;
   std::string serialize() const;
-  bool empty() const { return blocks_.empty() && preamble_.empty(); }
+  // The text as it was parsed, before any edit.
+  const std::string& original() const { return text_; }
+  bool edited() const { return !replaced_.empty() || !inserted_.empty() || !appended_.empty(); }
 
  private:
-  struct line {
-    std::string text;        // without its line ending
-    std::string_view eol;    // "\n", "\r\n" or "" (last line without one)
-    std::size_t value_at = std::string::npos;  // where the value starts, for key lines
+  struct block {  // one [section] of the kept text and the lines up to the next
+    std::size_t header_begin, body_begin, end;
   };
-  struct block {  // one [section] and the lines up to the next one
-    line header;
-    std::vector<line> body;
-    std::unordered_map<std::string, std::size_t> keys;  // key -> body index (last one)
-    std::size_t last_key = std::string::npos;           // body index of the last key line
+  struct added_line {
+    std::string text;  // without its line ending
+  };
+  struct added_block {
+    std::string name;    // lower case
+    std::string header;  // "[Name]"
+    std::vector<added_line> lines;
+  };
+  // Where a key's line is: a line of the kept text (by its first byte), or
+  // a line added at an offset of it, or a line of an added section.
+  struct spot {
+    enum class in { text, inserted, appended } where;
+    std::size_t at = 0;     // text: line start; inserted: insertion offset; appended: block
+    std::size_t index = 0;  // inserted, appended: line in the list
   };
 
-  const line* find(std::string_view section, std::string_view key) const;
-  static void index_line(block& b, std::size_t at);
+  void index() const;
+  std::optional<spot> find(std::string_view section, std::string_view key) const;
+  std::optional<spot> find_in_text(const block& b, std::string_view key) const;
+  std::string_view line_at(const spot& s) const;
+  // Where a new key of block `b` goes: after the last key line of its body.
+  std::size_t insertion_offset(const block& b) const;
+  std::size_t line_end(std::size_t begin) const;  // end of the line's content
 
-  std::vector<line> preamble_;  // lines before the first section
-  std::vector<block> blocks_;
-  std::unordered_map<std::string, std::vector<std::size_t>> sections_;  // name -> blocks, in order
-  std::string_view eol_ = "\n";  // ending for lines this document adds
+  std::string text_;
+  std::string_view eol_ = "\n";  // ending of lines this document adds
+
+  mutable bool indexed_ = false;
+  mutable std::vector<block> blocks_;
+  mutable std::unordered_map<std::string, std::vector<std::size_t>> sections_;  // lower-case name
+
+  std::map<std::size_t, std::string> replaced_;  // line start -> its new content
+  std::map<std::size_t, std::vector<added_line>> inserted_;
+  std::vector<added_block> appended_;
+  std::map<std::pair<std::string, std::string>, spot> added_;  // lower-case section, key
 };
 
 // Quoting of string values, so any text reads back unchanged.
-std::string quote_ini_value(std::string_view value);
+std::string quote_ini_value(std::string_view value, bool always = false);
 std::string unquote_ini_value(std::string_view raw);
 
 }  // namespace corevia

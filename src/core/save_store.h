@@ -5,13 +5,29 @@
 // any moment leaves either the old file or the new one. A parsed copy is
 // kept between accesses and revalidated against the file's identity, so a
 // read costs a stat and a lookup, and always sees the file as it is.
+//
+// What it promises, whatever the disk does:
+// - It never writes over a file it could not read: only "no such file"
+//   means there is none; an I/O error, a FIFO or a file it may not read
+//   leaves the file alone until a read succeeds.
+// - It never reports as stored what is not on disk: writes that did not
+//   reach the file are kept, reads see them, and they are written with the
+//   next access that can; unsaved() tells the screens.
+// - Before it replaces a value it could not read, it keeps a copy of the
+//   file as it was beside it (savedata.ini.unreadable-YYYYMMDD-HHMMSS),
+//   once for each distinct damaged file.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/date_time.h"
 #include "core/file_system.h"
 #include "core/ini_document.h"
 
@@ -20,9 +36,18 @@ namespace corevia {
 class save_store {
  public:
   static constexpr std::string_view kFileName = "savedata.ini";
+  // The temporary name earlier versions used; each process now writes its
+  // own (see durable_replace).
   static constexpr std::string_view kTempName = "savedata.ini.tmp";
+  static constexpr std::string_view kUnreadablePrefix = "savedata.ini.unreadable-";
+  // Saves that could not be made are tried again, at most this often, by
+  // accesses that only read.
+  static constexpr double kRetryDays = 5.0 / 86400;
 
-  save_store(file_system& files, std::filesystem::path folder);
+  // `now` dates the copies of damaged files and paces retries; without it
+  // copies are numbered and only writes retry.
+  save_store(file_system& files, std::filesystem::path folder,
+             std::function<date_time()> now = {});
 
   // One open..close of the file. Not to be kept beyond the handler.
   class access {
@@ -32,11 +57,14 @@ class save_store {
     ~access() { close(); }
 
     double read_real(std::string_view section, std::string_view key, double fallback) const;
+    // A count: a whole number from 0 to 2^31 - 1; anything else cannot be
+    // read as one.
+    double read_count(std::string_view section, std::string_view key, double fallback) const;
     std::string read_string(std::string_view section, std::string_view key,
                             std::string_view fallback) const;
     void write_real(std::string_view section, std::string_view key, double value);
     void write_string(std::string_view section, std::string_view key, std::string_view value);
-    // Puts everything written since the open into the file.
+    // Puts everything written since the open into the file, if it can.
     void close();
 
    private:
@@ -54,20 +82,42 @@ class save_store {
   // Changes whenever a read may give something new (a reload, a write, a
   // delete), so a reader may keep what it read while it stays the same.
   unsigned long long generation() const { return generation_; }
-  // Whether the last write reached the disk (for diagnostics and tests).
+  // Whether the last attempt to write reached the disk.
   bool last_write_ok() const { return last_write_ok_; }
+  // Writes that are not in the file yet (the disk refused them, or the file
+  // could not be read); they are kept and written when it can be done.
+  bool unsaved() const { return !pending_.empty(); }
+  // Whether the file as last seen could be read.
+  bool readable() const { return readable_; }
 
  private:
+  struct pending_write {
+    std::string section, key, value;
+  };
+  using key_name = std::pair<std::string, std::string>;
+
   void refresh();
+  // Reloads from disk; false when the file could not be read.
+  bool reload(const file_stat& seen);
   bool commit();
+  bool keep_damaged_copy();
+  void record(std::string_view section, std::string_view key, std::string value);
+  void note_unreadable(std::string_view section, std::string_view key) const;
 
   file_system& files_;
-  std::filesystem::path folder_, file_, temp_;
+  std::filesystem::path folder_, file_;
+  std::function<date_time()> now_;
   ini_document doc_;
-  std::optional<file_identity> identity_;
-  bool loaded_ = false;
+  std::optional<file_identity> identity_;  // of the file doc_ was read from; none: no file
+  bool loaded_ = false;    // doc_ holds the file as it was once read
+  bool readable_ = true;   // the last look at the file could read it
   bool last_write_ok_ = true;
   unsigned long long generation_ = 0;
+  std::vector<pending_write> pending_;  // not yet in the file, oldest first
+  bool pending_unbased_ = false;        // written before the file was ever read
+  mutable std::set<key_name> unreadable_;  // present values that could not be read
+  bool replaces_unreadable_ = false;       // a pending write replaces one of them
+  std::optional<date_time> last_retry_;
 };
 
 }  // namespace corevia

@@ -50,10 +50,12 @@ std::string draw_text(const display_list& frame) {
   return out;
 }
 
-std::string save_text(const std::optional<std::string>& bytes) {
-  if (!bytes) return "--- savedata.ini (none)\n";
-  std::string out = "--- savedata.ini\n" + *bytes;
-  if (!bytes->empty() && bytes->back() != '\n') out += '\n';
+std::string save_text(const file_read& file) {
+  if (file.state == file_state::missing) return "--- savedata.ini (none)\n";
+  if (file.state == file_state::unreadable) return "--- savedata.ini (unreadable)\n";
+  const std::string& bytes = file.bytes;
+  std::string out = "--- savedata.ini\n" + bytes;
+  if (!bytes.empty() && bytes.back() != '\n') out += '\n';
   out += "---\n";
   return out;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/file_system.h"
 #include "platform/display_list.h"
 
 namespace corevia {
@@ -19,8 +20,9 @@ std::string json_string(std::string_view text);
 // lines, in drawing order.
 std::string draw_text(const display_list& frame);
 
-// The save file between "--- savedata.ini" and "---", or
-// "--- savedata.ini (none)" when there is no file.
-std::string save_text(const std::optional<std::string>& bytes);
+// The save file between "--- savedata.ini" and "---";
+// "--- savedata.ini (none)" when there is no file, and
+// "--- savedata.ini (unreadable)" when one is there but cannot be read.
+std::string save_text(const file_read& file);
 
 }  // namespace corevia

@@ -13,7 +13,7 @@ void record_control::created() {
   global_state& s = app_.state();
   auto file = app_.store().open();
   s.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-  s.daysfollowed = file.read_real(save_keys::kSave1, save_keys::kDay, 0);
+  s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
   file.close();
 }
 

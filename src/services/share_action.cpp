@@ -21,7 +21,7 @@ saved_totals begin_post(app& a) {
   a.os().feed.init();
   auto file = a.store().open();
   const saved_totals t{file.read_real(save_keys::kSave1, save_keys::kTotal, 0),
-                       file.read_real(save_keys::kSave1, save_keys::kDay, 0)};
+                       file.read_count(save_keys::kSave1, save_keys::kDay, 0)};
   file.close();
   return t;
 }

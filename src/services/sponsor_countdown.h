@@ -15,6 +15,7 @@ class sponsor_countdown final : public controller {
   void created() override;
   void timer_ran_out(int t) override;
   void drawn() override;
+  bool draws_on_top() const override { return true; }
 
   static constexpr int kSeconds = 2;
   static constexpr int kTickFrames = 30;

@@ -103,8 +103,9 @@ void app::run_frame(const frame_input& input) {
   sweep();
 
   pen_.begin_frame();
-  for (std::size_t i = 0; i < live_.size(); ++i)
-    if (live_[i]->alive_) live_[i]->drawn();
+  for (const bool on_top : {false, true})
+    for (std::size_t i = 0; i < live_.size(); ++i)
+      if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) live_[i]->drawn();
   sweep();
   os_.display.present(pen_.frame());
 

@@ -30,6 +30,9 @@ class controller {
   virtual void ended() {}
 
   bool alive() const { return alive_; }
+  // Drawn after every other live controller, whenever those were made: a
+  // cover over the screen in front, whichever screen that is.
+  virtual bool draws_on_top() const { return false; }
 
   static constexpr int kTimerCount = 2;
 

@@ -35,7 +35,7 @@ void feedback_control::created() {
   arm(0, kLockFrames);
   global_state& s = app_.state();
   auto file = app_.store().open();
-  s.daysfollowed = file.read_real(save_keys::kSave1, save_keys::kDay, 0);
+  s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
   const date_time now = app_.os().clock.now();
   s.nextworkout = add_days(now, 1);
   file.write_real(save_keys::kSave1, save_keys::kDay, s.daysfollowed + 1);

@@ -24,7 +24,7 @@ void training_control::created() {
     s.firsttime = file.read_real(save_keys::kSave1, save_keys::kFirsttime, 1);
     s.progress = file.read_real(save_keys::kSave1, save_keys::kProgress, 111);
     s.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-    s.daysfollowed = file.read_real(save_keys::kSave1, save_keys::kDay, 0);
+    s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
   }
   s.set1 = 4;
   s.set2 = 3;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/file_system.h"
 
@@ -13,18 +14,20 @@ class memory_file_system final : public file_system {
   std::map<std::filesystem::path, std::string> files;
   int replaces = 0;  // renames onto a path, i.e. committed writes
 
-  std::optional<std::string> read(const std::filesystem::path& path) override {
+  file_read read(const std::filesystem::path& path) override {
     const auto f = files.find(path);
-    if (f == files.end()) return std::nullopt;
-    return f->second;
+    if (f == files.end()) return {file_state::missing, {}};
+    return {file_state::found, f->second};
   }
-  std::optional<file_identity> identify(const std::filesystem::path& path) override {
+  file_stat identify(const std::filesystem::path& path) override {
     const auto f = files.find(path);
-    if (f == files.end()) return std::nullopt;
+    if (f == files.end()) return {file_state::missing, {}};
     const auto v = versions_.find(path);
-    return file_identity{1, v == versions_.end() ? 0 : v->second, f->second.size(), 0, 0};
+    return {file_state::found, file_identity{1, v == versions_.end() ? 0 : v->second, f->second.size(), 0, 0}};
   }
+  std::filesystem::path resolve(const std::filesystem::path& path) override { return path; }
   int open_new(const std::filesystem::path& path) override {
+    if (files.contains(path)) return -1;
     files[path].clear();
     touch(path);
     open_[++next_handle_] = path;
@@ -56,6 +59,14 @@ class memory_file_system final : public file_system {
     return true;
   }
   bool make_folder(const std::filesystem::path&) override { return true; }
+  std::vector<std::string> list(const std::filesystem::path& folder) override {
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : files)
+      if (path.parent_path() == folder) names.push_back(path.filename().string());
+    return names;
+  }
+  long process_id() override { return 1; }
+  bool process_alive(long pid) override { return pid == 1; }
 
  private:
   void touch(const std::filesystem::path& path) { versions_[path] = ++clock_; }

@@ -124,10 +124,13 @@ TEST(BadInput, OddFitnessAnswersWriteOnlyThePlacement) {
     const char* script;
     const char* progress;  // nullptr: nothing may be written
   } cases[] = {
-      {"answer ok 1e300\n", "113"},
-      {"answer ok -1e300\n", "111"},
+      {"answer ok 999999999999999\n", "113"},
+      {"answer ok -999999999999999\n", "111"},
       {"answer ok -5\n", "111"},
-      {"answer ok 1e-300\n", "111"},
+      // Not whole numbers as the keypad gives them: not confirmed.
+      {"answer ok 1e300\n", nullptr},
+      {"answer ok 1e-300\n", nullptr},
+      {"answer ok 9999999999999999999999\n", nullptr},
       {"answer ok 21\nanswer ok 5\nanswer ok 11\n", "113"},  // only the first has a prompt
       {"answer ok nan\n", nullptr},
       {"answer ok inf\n", nullptr},

@@ -163,7 +163,7 @@ TEST_F(CrashPoints, TheModelsCatchABrokenReplace) {
     files.cut_at(c.cut, c.prefix);
     files.set_power_loss(c.model);
     const auto target = c.via_temp ? data.temp() : data.save();
-    const int handle = files.open_new(target);
+    const int handle = c.via_temp ? files.open_new(target) : files.open_truncating(target);
     files.write(handle, after);
     files.close(handle);
     if (c.via_temp) files.rename(target, data.save());

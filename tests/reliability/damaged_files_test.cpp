@@ -3,6 +3,7 @@
 // keeps everything that could be read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -116,13 +117,19 @@ play_result walk(player& p, const std::vector<walk_step>& steps) {
   return r;
 }
 
+// The screens read Day as a count: a whole number from 0 to 2^31 - 1, else
+// it cannot be read and counts as 0.
+double day_as_count(double day) { return day >= 0 && day <= 2147483647 && std::floor(day) == day ? day : 0; }
+
 TEST(DamagedFiles, EveryScreenWorksOnEachAndWritesKeepWhatCouldBeRead) {
-  for (const damaged_save& d : damaged_saves()) {
-    SCOPED_TRACE(d.name);
+  for (const damaged_save& damaged : damaged_saves()) {
+    SCOPED_TRACE(damaged.name);
+    damaged_save d = damaged;
+    d.day = day_as_count(d.day);
     player p;
     p.write_save(d.bytes);
     const play_result look = walk(p, kLookAround);
-    EXPECT_EQ(p.save_text(), d.bytes) << "looking around wrote to the file";
+    EXPECT_EQ(p.save_text(), damaged.bytes) << "looking around wrote to the file";
     // Page 1 shows the totals as read, defaults included.
     EXPECT_TRUE(look.has("text font_body center #000000 510 330 \"" + whole_text(d.total) + '"'));
     EXPECT_TRUE(look.has("text font_body center #000000 510 360 \"" + whole_text(d.day) + '"'));
@@ -132,7 +139,7 @@ TEST(DamagedFiles, EveryScreenWorksOnEachAndWritesKeepWhatCouldBeRead) {
     std::set<key_name> written = save1_keys();
     written.emplace(std::string(keys::kDate), whole_text(d.day));
     written.emplace(std::string(keys::kDailytotal), whole_text(d.day));
-    expect_kept(d.bytes, after, written);
+    expect_kept(damaged.bytes, after, written);
     const ini_document doc = ini_document::parse(after);
     EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), real_text(d.day + 1));
     EXPECT_EQ(doc.get(keys::kDate, whole_text(d.day)), "5/3/2026");

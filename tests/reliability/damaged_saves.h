@@ -51,7 +51,7 @@ inline const std::vector<damaged_save>& damaged_saves() {
       {"-0", "[save1]\nFirsttime=-0\nProgress=212\nTotal=-0\nDay=-0\n", 0, 212, 0, 0},
       {"111.5 everywhere", "[save1]\nFirsttime=111.5\nProgress=111.5\nTotal=111.5\nDay=2.5\n", 111.5, 111.5, 111.5, 2.5},
       {"text where a number belongs", "[save1]\nFirsttime=yes\nProgress=level two\nTotal=lots\nDay=three\n"},
-      {"quoted and padded numbers", "[save1]\nFirsttime=\"0\"\nProgress= 212 \nTotal=0x10\nDay=+4\n", 1, 212, 0, 4},
+      {"quoted and padded numbers", "[save1]\nFirsttime=\"0\"\nProgress= 212 \nTotal=0x10\nDay=+4\n", 0, 212, 0, 4},
       {"Progress 999", "[save1]\nFirsttime=0\nProgress=999\nTotal=10\nDay=1\n", 0, 999, 10, 1},
       {"Progress 140", "[save1]\nFirsttime=0\nProgress=140\nTotal=10\nDay=1\n", 0, 140, 10, 1},
       {"Progress -5", "[save1]\nFirsttime=0\nProgress=-5\nTotal=10\nDay=1\n", 0, -5, 10, 1},

@@ -25,6 +25,7 @@ std::string_view call_name(fs_call what) {
   switch (what) {
     case fs_call::read: return "read";
     case fs_call::identify: return "identify";
+    case fs_call::resolve: return "resolve";
     case fs_call::open_new: return "open_new";
     case fs_call::write: return "write";
     case fs_call::sync: return "sync";
@@ -33,6 +34,7 @@ std::string_view call_name(fs_call what) {
     case fs_call::sync_folder: return "sync_folder";
     case fs_call::remove: return "remove";
     case fs_call::make_folder: return "make_folder";
+    case fs_call::list: return "list";
   }
   return "?";
 }
@@ -75,14 +77,25 @@ void fault_file_system::power_off() {
   }
 }
 
-std::optional<std::string> fault_file_system::read(const std::filesystem::path& path) {
-  if (begin(fs_call::read)) return std::nullopt;
+// A failed read or stat is an I/O error, not a missing file.
+file_read fault_file_system::read(const std::filesystem::path& path) {
+  if (begin(fs_call::read)) return {file_state::unreadable, {}};
   return real_.read(path);
 }
 
-std::optional<file_identity> fault_file_system::identify(const std::filesystem::path& path) {
-  if (begin(fs_call::identify)) return std::nullopt;
+file_stat fault_file_system::identify(const std::filesystem::path& path) {
+  if (begin(fs_call::identify)) return {file_state::unreadable, {}};
   return real_.identify(path);
+}
+
+std::filesystem::path fault_file_system::resolve(const std::filesystem::path& path) {
+  if (begin(fs_call::resolve)) return {};
+  return real_.resolve(path);
+}
+
+std::vector<std::string> fault_file_system::list(const std::filesystem::path& folder) {
+  if (begin(fs_call::list)) return {};
+  return real_.list(folder);
 }
 
 int fault_file_system::open_new(const std::filesystem::path& path) {
@@ -93,6 +106,15 @@ int fault_file_system::open_new(const std::filesystem::path& path) {
   handles_[handle] = path;
   data_[path] = {};
   if (!existed) folder_.push_back({folder_change::created, path, {}, std::nullopt});
+  return handle;
+}
+
+int fault_file_system::open_truncating(const std::filesystem::path& path) {
+  if (begin(fs_call::open_new)) return -1;
+  const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (handle < 0) return handle;
+  handles_[handle] = path;
+  data_[path] = {};
   return handle;
 }
 

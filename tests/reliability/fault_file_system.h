@@ -15,7 +15,9 @@
 
 namespace corevia::testing {
 
-enum class fs_call { read, identify, open_new, write, sync, close, rename, sync_folder, remove, make_folder };
+enum class fs_call {
+  read, identify, resolve, open_new, write, sync, close, rename, sync_folder, remove, make_folder, list
+};
 std::string_view call_name(fs_call what);
 
 // What a power loss takes with it, from the mildest to the worst.
@@ -63,9 +65,13 @@ class fault_file_system final : public file_system {
     by_kind_.clear();
   }
 
-  std::optional<std::string> read(const std::filesystem::path& path) override;
-  std::optional<file_identity> identify(const std::filesystem::path& path) override;
+  file_read read(const std::filesystem::path& path) override;
+  file_stat identify(const std::filesystem::path& path) override;
+  std::filesystem::path resolve(const std::filesystem::path& path) override;
   int open_new(const std::filesystem::path& path) override;
+  // Opens an existing file, emptying it: a broken way to replace it, for
+  // showing that the harness catches one. Counted as an open_new.
+  int open_truncating(const std::filesystem::path& path);
   bool write(int handle, std::string_view bytes) override;
   bool sync(int handle) override;
   bool close(int handle) override;
@@ -73,6 +79,9 @@ class fault_file_system final : public file_system {
   bool sync_folder(const std::filesystem::path& folder) override;
   bool remove(const std::filesystem::path& path) override;
   bool make_folder(const std::filesystem::path& folder) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override;
+  long process_id() override { return real_.process_id(); }
+  bool process_alive(long pid) override { return real_.process_alive(pid); }
 
  private:
   // Counts the call; nullopt to let it through, else the fault to apply.

@@ -14,12 +14,13 @@ class memory_files final : public file_system {
   std::string fail;  // "open", "write", "sync", "close", "rename"
   std::vector<std::string> steps;
 
-  std::optional<std::string> read(const std::filesystem::path& p) override {
+  file_read read(const std::filesystem::path& p) override {
     const auto it = files.find(p);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
+    if (it == files.end()) return {file_state::missing, {}};
+    return {file_state::found, it->second};
   }
-  std::optional<file_identity> identify(const std::filesystem::path&) override { return std::nullopt; }
+  file_stat identify(const std::filesystem::path&) override { return {file_state::missing, {}}; }
+  std::filesystem::path resolve(const std::filesystem::path& p) override { return p; }
   int open_new(const std::filesystem::path& p) override {
     steps.push_back("open");
     if (fail == "open") return -1;
@@ -57,6 +58,9 @@ class memory_files final : public file_system {
     return true;
   }
   bool make_folder(const std::filesystem::path&) override { return true; }
+  std::vector<std::string> list(const std::filesystem::path&) override { return {}; }
+  long process_id() override { return 1; }
+  bool process_alive(long) override { return true; }
 
  private:
   std::filesystem::path open_;

@@ -4,8 +4,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl/dialog_painter.h"
 #include "platform/sdl/number_entry.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/text_cache.h"
 #include "screen_walk.h"
 #include "platform/posix/assets.h"
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "core/date_time.h"
 #include "core/number_text.h"
+#include "platform/posix/system_clock.h"
 
 namespace corevia {
 namespace {
@@ -88,6 +92,62 @@ TEST(Timestamp, ParsesOnlyRealTimes) {
   for (const char* bad : {"", "2026-03-05", "2026-13-01 00:00:00", "2026-02-29 00:00:00",
                           "2026-03-05 24:00:00", "2026-03-05 18:30:00x", "yesterday"})
     EXPECT_FALSE(parse_timestamp(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace corevia
+
+namespace corevia {
+namespace {
+
+// The day is the one the value lies in: a value a hair before midnight is
+// still that day, on the screens and in the day log alike.
+TEST(DateTime, TheDayIsNeverRoundedUpPastMidnight) {
+  const date_time midnight = to_date_time({2026, 3, 6, 0, 0, 0});
+  const struct {
+    double value;
+    const char* date;
+    const char* stamp;
+  } cases[] = {
+      {midnight - 1e-9, "5/3/2026", "2026-03-05 23:59:59"},       // 86 us before
+      {midnight - 0.4 / 86400000, "5/3/2026", "2026-03-05 23:59:59"},  // 0.4 ms before
+      {midnight - 1.0 / 86400, "5/3/2026", "2026-03-05 23:59:59"},
+      {midnight, "6/3/2026", "2026-03-06 00:00:00"},
+      {midnight + 1e-9, "6/3/2026", "2026-03-06 00:00:00"},
+      {45357.999999999, "6/3/2024", "2024-03-06 23:59:59"},
+      {45358, "7/3/2024", "2024-03-07 00:00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(date_text(c.value), c.date) << real_text(c.value);
+    EXPECT_EQ(timestamp_text(c.value), c.stamp) << real_text(c.value);
+  }
+}
+
+// The same from the real clock, in two time zones on either side of UTC.
+TEST(DateTime, LocalInstantsJustBeforeAndAfterMidnightKeepTheirDay) {
+  using namespace std::chrono;
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved ? saved : "";
+  const struct {
+    const char* zone;
+    long long utc_of_local_midnight;  // 2026-03-05 00:00 local, in seconds since 1970 UTC
+  } zones[] = {
+      {"Asia/Kathmandu", 1772648100},    // UTC+5:45: 2026-03-04 18:15 UTC
+      {"America/St_Johns", 1772681400},  // UTC-3:30: 2026-03-05 03:30 UTC
+  };
+  for (const auto& z : zones) {
+    SCOPED_TRACE(z.zone);
+    ::setenv("TZ", z.zone, 1);
+    ::tzset();
+    const system_clock::time_point midnight{seconds(z.utc_of_local_midnight)};
+    EXPECT_EQ(date_text(local_date_time(midnight - microseconds(1))), "4/3/2026");
+    EXPECT_EQ(date_text(local_date_time(midnight - microseconds(400))), "4/3/2026");
+    EXPECT_EQ(timestamp_text(local_date_time(midnight - microseconds(400))), "2026-03-04 23:59:59");
+    EXPECT_EQ(date_text(local_date_time(midnight)), "5/3/2026");
+    EXPECT_EQ(date_text(local_date_time(midnight + milliseconds(1))), "5/3/2026");
+  }
+  if (saved) ::setenv("TZ", before.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(FitnessTest, PlacesTheUserByTheResultAndTheOverviewShowsIt) {
       {"10", 111, {"4x", "3x", "3x"}},   {"11", 112, {"7x", "7x", "7x"}},
       {"20", 112, {"7x", "7x", "7x"}},   {"21", 113, {"14x", "17x", "17x"}},
       {"0", 111, {"4x", "3x", "3x"}},    {"-3", 111, {"4x", "3x", "3x"}},
-      {"1e300", 113, {"14x", "17x", "17x"}},
+      {"999999999999999", 113, {"14x", "17x", "17x"}},
   };
   for (const auto& c : cases) {
     player p;

@@ -7,6 +7,29 @@
 
 namespace corevia {
 
+namespace {
+
+// A field printed as it is, but for control characters, which are
+// percent-encoded: no value can start a line of its own.
+std::string one_line(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 headless_platform::headless_platform(std::ostream& events, date_time start,
                                      unsigned long long seed)
     : out_(events), clock_base_(start), random_(seed) {}
@@ -62,7 +85,7 @@ std::vector<prompt_answer> headless_platform::take_answers() { return std::excha
 void headless_platform::keep_awake() { event() << "keep-awake\n"; }
 
 void headless_platform::open_address(std::string_view address) {
-  event() << "open-url " << address << '\n';
+  event() << "open-url " << one_line(address) << '\n';
 }
 
 void headless_platform::schedule(date_time fire_time, std::string_view title,
@@ -81,10 +104,10 @@ void headless_platform::open(std::string_view, const feed_payload& payload, int)
   event() << "feed " << object << '\n';
 }
 
-void headless_platform::init(std::string_view id) { event() << "ad init " << id << '\n'; }
+void headless_platform::init(std::string_view id) { event() << "ad init " << one_line(id) << '\n'; }
 
 void headless_platform::add_banner(std::string_view banner_id, int kind) {
-  event() << "ad banner " << banner_id << ' ' << kind << '\n';
+  event() << "ad banner " << one_line(banner_id) << ' ' << kind << '\n';
 }
 
 void headless_platform::load_interstitial() {

@@ -1,14 +1,15 @@
 #include "platform/headless/play.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "core/date_time.h"
 #include "platform/headless/session.h"
+#include "platform/posix/folder_lock.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
 #include "platform/transcript.h"
 
@@ -16,11 +17,15 @@ namespace corevia {
 
 namespace {
 
-// A folder made for one run and removed after it.
+// A folder made for one run and removed after it; empty when none can be
+// made (never the working folder instead).
 class scratch_folder {
  public:
   scratch_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corevia-play-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (temp / "corevia-play-XXXXXX").string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~scratch_folder() {
@@ -38,6 +43,19 @@ bool parse_number(const std::string& word, double& value) {
   value = std::strtod(word.c_str(), &end);
   return !word.empty() && end == word.c_str() + word.size();
 }
+
+// A whole number as the prompt's keypad can give one: digits, maybe a sign.
+bool parse_whole(const std::string& word, double& value) {
+  std::size_t at = 0;
+  if (at < word.size() && (word[at] == '-' || word[at] == '+')) ++at;
+  if (at == word.size() || word.size() - at > 15) return false;
+  for (std::size_t i = at; i < word.size(); ++i)
+    if (word[i] < '0' || word[i] > '9') return false;
+  return parse_number(word, value);
+}
+
+// How long a second driver on the same data folder waits for the first.
+constexpr std::chrono::milliseconds kLockWait{5000};
 
 // Splits a line into words; a word may be a "quoted string".
 std::vector<std::string> words_of(const std::string& line) {
@@ -66,20 +84,26 @@ bool safe_shot_name(const std::string& name) {
   return true;
 }
 
-std::optional<std::string> file_bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 int play(const play_options& options, std::istream& script, std::ostream& out,
          std::ostream& diagnostics) {
-  scratch_folder scratch;
-  const std::filesystem::path data = options.data.empty() ? scratch.path() : options.data;
+  std::optional<scratch_folder> scratch;
+  if (options.data.empty()) {
+    scratch.emplace();
+    if (scratch->path().empty()) {
+      diagnostics << "corevia-play: cannot make a temporary data folder (is TMPDIR a writable "
+                     "folder?); give one with --data DIR\n";
+      return 1;
+    }
+  }
+  const std::filesystem::path data = scratch ? scratch->path() : options.data;
+  folder_lock lock;
+  if (lock.take(data, kLockWait) == folder_lock::outcome::busy) {
+    diagnostics << "corevia-play: " << data.string()
+                << " is in use by another Corevia; try again when it has finished\n";
+    return 3;
+  }
   const unsigned long long seed = options.seed ? *options.seed : std::random_device{}();
 
   session_options settings;
@@ -109,8 +133,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
 
     if (verb == "frames") {
       double n = 0;
-      if (w.size() != 2 || !parse_number(w[1], n) || n < 0 || n != static_cast<long long>(n) || n > 1e9)
-        return malformed("frames takes a whole number");
+      if (w.size() != 2 || !parse_number(w[1], n) || !(n >= 0 && n <= 1e9) || std::floor(n) != n)
+        return malformed("frames takes a whole number from 0 to 1000000000");
       for (long long i = 0; i < static_cast<long long>(n); ++i) run_frame({});
     } else if (verb == "press") {
       // press X Y [X Y]...: presses that begin in one frame.
@@ -127,9 +151,9 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {
         runtime.answer_prompt(false, 0);
       } else if (w.size() >= 2 && w[1] == "ok" && w.size() <= 3) {
-        // The prompt takes numbers only: anything else is not confirmed.
+        // The prompt takes whole numbers only: anything else is not confirmed.
         double value = 0;
-        const bool number = w.size() == 3 && parse_number(w[2], value) && std::isfinite(value);
+        const bool number = w.size() == 3 && parse_whole(w[2], value);
         runtime.answer_prompt(number, value);
       } else {
         return malformed("answer takes ok V or cancel");
@@ -144,7 +168,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     } else if (verb == "state" && w.size() == 1) {
       out << session.app().state_text();
     } else if (verb == "save" && w.size() == 1) {
-      out << save_text(file_bytes(session.store().path()));
+      posix_file_system files;
+      out << save_text(files.read(session.store().path()));
     } else if (verb == "screens" && w.size() == 1) {
       out << session.app().screens_text();
     } else if (verb == "ad" && w.size() == 2 && w[1] == "ready") {

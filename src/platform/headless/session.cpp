@@ -10,7 +10,7 @@ headless_session::headless_session(const app_factory& make, std::ostream& events
                                    const session_options& options)
     : runtime_(events, options.now, options.seed),
       services_(runtime_.services()),
-      store_(options.files ? *options.files : own_files_, options.data),
+      store_(options.files ? *options.files : own_files_, options.data, [this] { return runtime_.now(); }),
       app_(make(services_, store_,
                 options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))) {}
 

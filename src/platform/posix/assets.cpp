@@ -1,15 +1,22 @@
 #include "platform/posix/assets.h"
 
-#include <fstream>
-#include <sstream>
+#include <iostream>
+
+#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 
 deployment load_deployment(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return parse_deployment(text.str());
+  posix_file_system files;
+  const file_read text = files.read(file);
+  if (text.state == file_state::unreadable)
+    std::cerr << "corevia: " << file.string() << " cannot be read; the deployment values are empty\n";
+  std::vector<std::string> refused;
+  deployment d = parse_deployment(text.state == file_state::found ? text.bytes : std::string(), &refused);
+  for (const std::string& name : refused)
+    std::cerr << "corevia: " << file.string() << ": " << name
+              << " holds a control character; it is left empty\n";
+  return d;
 }
 
 std::filesystem::path asset_folder() {

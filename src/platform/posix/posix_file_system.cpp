@@ -1,10 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace corevia {
@@ -21,41 +24,74 @@ auto retry(F call) {
   return r;
 }
 
+file_identity identity_of(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+          static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
-std::optional<std::string> posix_file_system::read(const std::filesystem::path& path) {
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
+posix_file_system::posix_file_system() {
+  // A write past the process's file-size limit must fail like a full disk,
+  // not end the process (SIGXFSZ's default).
+  static const bool ignored = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+file_read posix_file_system::read(const std::filesystem::path& path) {
+  // Non-blocking: opening a FIFO for reading would wait for a writer.
+  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {file_state::unreadable, {}};
+  }
+  file_read result{file_state::found, {}};
+  if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = retry([&] { return ::read(fd, buffer, sizeof buffer); });
     if (n < 0) {
       ::close(fd);
-      return std::nullopt;
+      return {file_state::unreadable, {}};
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return bytes;
+  return result;
 }
 
-std::optional<file_identity> posix_file_system::identify(const std::filesystem::path& path) {
+file_stat posix_file_system::identify(const std::filesystem::path& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return file_identity{static_cast<unsigned long long>(st.st_dev),
-                       static_cast<unsigned long long>(st.st_ino),
-                       static_cast<unsigned long long>(st.st_size),
-                       static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                       static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+  if (::stat(path.c_str(), &st) != 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
+  return {file_state::found, identity_of(st)};
+}
+
+std::filesystem::path posix_file_system::resolve(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT ? at : std::filesystem::path{};
+    if (!S_ISLNK(st.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return {};
+    const std::filesystem::path next(std::string(target, static_cast<std::size_t>(n)));
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return {};  // a loop
 }
 
 int posix_file_system::open_new(const std::filesystem::path& path) {
   return retry([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   });
 }
 
@@ -93,6 +129,26 @@ bool posix_file_system::make_folder(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return !ec && std::filesystem::is_directory(folder, ec);
+}
+
+std::vector<std::string> posix_file_system::list(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+long posix_file_system::process_id() { return static_cast<long>(::getpid()); }
+
+bool posix_file_system::process_alive(long pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  // EPERM: it runs, as another user.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace corevia

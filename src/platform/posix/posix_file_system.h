@@ -1,5 +1,10 @@
 // The real file system on POSIX (Linux desktops, the headless driver, and
 // emscripten's file layer on the web).
+//
+// Supports: non-blocking reads that refuse anything but a regular file,
+// "missing" only for ENOENT, symlinks followed to their final target,
+// exclusive creation of new files, writes past a file-size limit failing
+// (SIGXFSZ is ignored once one exists) instead of ending the process.
 #pragma once
 
 #include "core/file_system.h"
@@ -8,8 +13,11 @@ namespace corevia {
 
 class posix_file_system final : public file_system {
  public:
-  std::optional<std::string> read(const std::filesystem::path& path) override;
-  std::optional<file_identity> identify(const std::filesystem::path& path) override;
+  posix_file_system();
+
+  file_read read(const std::filesystem::path& path) override;
+  file_stat identify(const std::filesystem::path& path) override;
+  std::filesystem::path resolve(const std::filesystem::path& path) override;
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;
   bool sync(int handle) override;
@@ -18,6 +26,9 @@ class posix_file_system final : public file_system {
   bool sync_folder(const std::filesystem::path& folder) override;
   bool remove(const std::filesystem::path& path) override;
   bool make_folder(const std::filesystem::path& folder) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override;
+  long process_id() override;
+  bool process_alive(long pid) override;
 };
 
 }  // namespace corevia

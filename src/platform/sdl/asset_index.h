@@ -4,7 +4,7 @@
 //
 // Supports: one scan of the images folder at start-up, the nominal size of
 // an SVG (its width/height in canvas units, else its viewBox). Does not:
-// decode pixels (see painter.h), notice files added while running. No SDL.
+// decode pixels (see image_cache.h), notice files added while running. No SDL.
 #pragma once
 
 #include <filesystem>

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/layout/geometry.h"
 
 namespace corevia::sdl {
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/layout/geometry.h"
+
 namespace corevia::sdl {
 
 enum class entry_key { digit, erase, ok, cancel };
@@ -42,13 +44,6 @@ class number_entry {
 
 // The dialog's buttons, in canvas units. The keypad sits at fixed places so
 // a press can be told apart without knowing how long the text is.
-struct canvas_box {
-  double x = 0, y = 0, w = 0, h = 0;
-  bool contains(double px, double py) const {
-    return px >= x && px < x + w && py >= y && py < y + h;
-  }
-};
-
 struct dialog_button {
   entry_key key;
   int digit;  // for entry_key::digit

@@ -5,7 +5,7 @@
 // Supports: presses on the on-screen keypad (canvas units) and keys from
 // the runtime's keyboard mapping; while a dialog shows, every press belongs
 // to it (presses outside the keypad do nothing). Does not: draw (the
-// painter draws view()), read the keyboard itself. No SDL.
+// dialog painter draws view()), read the keyboard itself. No SDL.
 #pragma once
 
 #include <deque>

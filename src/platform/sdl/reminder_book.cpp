@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/durable_replace.h"
+
 namespace corevia::sdl {
 
 namespace {
@@ -59,8 +61,9 @@ reminder_book::reminder_book(file_system& files, std::filesystem::path folder)
     : files_(files), folder_(std::move(folder)) {}
 
 void reminder_book::load() {
-  const std::optional<std::string> text = files_.read(folder_ / kFileName);
-  pending_ = text ? parse(*text) : std::vector<reminder>{};
+  const file_read text = files_.read(folder_ / kFileName);
+  readable_ = text.state != file_state::unreadable;
+  pending_ = text.state == file_state::found ? parse(text.bytes) : std::vector<reminder>{};
 }
 
 bool reminder_book::add(reminder r) {
@@ -118,19 +121,9 @@ std::vector<reminder> reminder_book::parse(std::string_view text) {
 }
 
 bool reminder_book::save() {
-  if (!files_.make_folder(folder_)) return false;
-  const std::filesystem::path temp = folder_ / kTempName;
-  const int handle = files_.open_new(temp);
-  if (handle < 0) return false;
-  const std::string text = serialise(pending_);
-  const bool written = files_.write(handle, text) && files_.sync(handle);
-  const bool closed = files_.close(handle);
-  if (!written || !closed || !files_.rename(temp, folder_ / kFileName)) {
-    files_.remove(temp);
-    return false;
-  }
-  files_.sync_folder(folder_);
-  return true;
+  // A file that could not be read (a FIFO, an I/O error) is never written over.
+  if (!readable_) return false;
+  return durable_replace(files_, folder_ / kFileName, serialise(pending_));
 }
 
 }  // namespace corevia::sdl

@@ -28,7 +28,6 @@ struct reminder {
 class reminder_book {
  public:
   static constexpr std::string_view kFileName = "reminders.txt";
-  static constexpr std::string_view kTempName = "reminders.txt.tmp";
 
   reminder_book(file_system& files, std::filesystem::path folder);
 
@@ -52,6 +51,7 @@ class reminder_book {
   file_system& files_;
   std::filesystem::path folder_;
   std::vector<reminder> pending_;
+  bool readable_ = true;
 };
 
 }  // namespace corevia::sdl

@@ -66,6 +66,12 @@ bool gl_on_the_cpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
+void tell_already_open() {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Corevia",
+                               "Corevia is already open.", nullptr) != 0)
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Corevia is already open");
+}
+
 std::filesystem::path default_data_folder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return std::filesystem::path(xdg) / "corevia";

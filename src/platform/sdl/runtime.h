@@ -46,6 +46,10 @@ class runtime {
   std::unique_ptr<impl> impl_;
 };
 
+// Tells the user, in a small window of its own, that Corevia is open
+// already (a second launch on the same data folder).
+void tell_already_open();
+
 // $XDG_DATA_HOME/corevia, else ~/.local/share/corevia.
 std::filesystem::path default_data_folder();
 

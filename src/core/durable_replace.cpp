@@ -1,0 +1,107 @@
+#include "core/durable_replace.h"
+
+#include <charconv>
+#include <string>
+
+namespace corevia {
+
+namespace {
+
+constexpr std::string_view kTempMark = ".tmp";
+
+// NAME.tmp-PID: no other live process uses it, and one process writes one
+// file at a time. The same name each time, so a folder does not fill with
+// names used once.
+std::string temp_name(std::string_view file_name, long pid) {
+  std::string name(file_name);
+  name.append(kTempMark).append("-").append(std::to_string(pid));
+  return name;
+}
+
+}  // namespace
+
+bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner) {
+  if (owner) *owner = 0;
+  if (!entry.starts_with(file_name)) return false;
+  entry.remove_prefix(file_name.size());
+  if (!entry.starts_with(kTempMark)) return false;
+  entry.remove_prefix(kTempMark.size());
+  if (entry.empty()) return true;  // the fixed name earlier versions used
+  if (entry.front() != '-') return false;
+  entry.remove_prefix(1);
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), pid);
+  if (ec != std::errc{} || end != entry.data() + entry.size() || pid <= 0) return false;
+  if (owner) *owner = pid;
+  return true;
+}
+
+bool durable_replace(file_system& files, const std::filesystem::path& file,
+                     std::span<const std::string_view> pieces) {
+  const std::filesystem::path target = files.resolve(file);
+  if (target.empty() || !target.has_filename()) return false;
+  const std::filesystem::path folder = target.parent_path();
+  const std::string name = target.filename().string();
+  const long pid = files.process_id();
+
+  const std::filesystem::path temp = folder / temp_name(name, pid);
+  int handle = files.open_new(temp);
+  if (handle < 0) {
+    // Left by a dead process that had this number (this one owns it now),
+    // or the folder is not there yet.
+    files.remove(temp);
+    files.make_folder(folder);
+    handle = files.open_new(temp);
+  }
+  if (handle < 0) return false;
+  // Small pieces (changed lines, line endings) go out together; the kept
+  // text's long runs go out as they are.
+  constexpr std::size_t kBatch = 64 * 1024;
+  std::string batch;
+  bool written = true;
+  const auto flush = [&] {
+    if (written && !batch.empty()) written = files.write(handle, batch);
+    batch.clear();
+  };
+  for (std::string_view piece : pieces) {
+    if (piece.size() >= kBatch) {
+      flush();
+      if (written) written = files.write(handle, piece);
+    } else {
+      if (batch.size() + piece.size() > kBatch) flush();
+      batch.append(piece);
+    }
+  }
+  flush();
+  written = written && files.sync(handle);
+  const bool closed = files.close(handle);
+  if (!written || !closed || !files.rename(temp, target)) {
+    files.remove(temp);
+    return false;
+  }
+  return files.sync_folder(folder);
+}
+
+bool durable_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes) {
+  const std::string_view pieces[] = {bytes};
+  return durable_replace(files, file, pieces);
+}
+
+void remove_stale_temps(file_system& files, const std::filesystem::path& file) {
+  const long self = files.process_id();
+  const auto sweep = [&](const std::filesystem::path& named) {
+    const std::string name = named.filename().string();
+    for (const std::string& entry : files.list(named.parent_path())) {
+      long owner = 0;
+      if (!is_temp_of(entry, name, &owner)) continue;
+      // At launch this process owns no temporary file yet.
+      if (owner == 0 || owner == self || !files.process_alive(owner))
+        files.remove(named.parent_path() / entry);
+    }
+  };
+  sweep(file);
+  const std::filesystem::path target = files.resolve(file);
+  if (!target.empty() && target != file) sweep(target);
+}
+
+}  // namespace corevia

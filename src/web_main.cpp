@@ -27,6 +27,7 @@ struct page_app {
   web::web_file_system files{web::js_flush};
   web::image_book images;
   std::unique_ptr<web::web_runtime> runtime;
+  std::unique_ptr<platform> os;
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
   std::string out;  // the last text handed to the page
@@ -65,8 +66,9 @@ EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) 
   options.seed = static_cast<unsigned long long>(emscripten_get_now() * 1000) ^ 0x9E3779B97F4A7C15ull;
   p.runtime = std::make_unique<web::web_runtime>(*p.host, *p.surface, p.files, p.images,
                                                 std::move(options));
-  p.store = std::make_unique<save_store>(p.files, kDataFolder);
-  p.app = make_corevia(p.runtime->services(), *p.store, std::move(config));
+  p.os = std::make_unique<platform>(p.runtime->services());
+  p.store = std::make_unique<save_store>(p.files, kDataFolder, [] { return page().os->clock.now(); });
+  p.app = make_corevia(*p.os, *p.store, std::move(config));
   p.runtime->launch(*p.app, now_ms);
 }
 
@@ -122,7 +124,8 @@ EMSCRIPTEN_KEEPALIVE const char* cv_screens_text() {
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
   if (!page().store) return hand_over(std::string());
-  return hand_over(save_text(page().files.read(page().store->path())));
+  const file_read f = page().files.read(page().store->path());
+  return hand_over(save_text(f));
 }
 EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }

@@ -7,7 +7,7 @@ namespace corevia::web {
 web_file_system::web_file_system(flusher flush) : flush_(std::move(flush)) {}
 
 void web_file_system::load(const std::string& path, std::string bytes) {
-  files_[path] = {std::move(bytes), next_version_++};
+  files_[std::filesystem::path(path).lexically_normal().string()] = {std::move(bytes), next_version_++};
 }
 
 void web_file_system::storage_unavailable() {
@@ -20,23 +20,37 @@ void web_file_system::touch(const std::string& path) {
   dirty_[path] = it == files_.end() ? 0 : it->second.version;
 }
 
-std::optional<std::string> web_file_system::read(const std::filesystem::path& path) {
-  const auto it = files_.find(path.string());
-  if (it == files_.end()) return std::nullopt;
-  return it->second.bytes;
+file_read web_file_system::read(const std::filesystem::path& path) {
+  const auto it = files_.find(path.lexically_normal().string());
+  if (it == files_.end()) return {file_state::missing, {}};
+  return {file_state::found, it->second.bytes};
 }
 
-std::optional<file_identity> web_file_system::identify(const std::filesystem::path& path) {
-  const auto it = files_.find(path.string());
-  if (it == files_.end()) return std::nullopt;
+file_stat web_file_system::identify(const std::filesystem::path& path) {
+  const auto it = files_.find(path.lexically_normal().string());
+  if (it == files_.end()) return {file_state::missing, {}};
   const auto v = it->second.version;
-  return file_identity{0, v, it->second.bytes.size(), static_cast<long long>(v),
-                       static_cast<long long>(v)};
+  return {file_state::found,
+          file_identity{0, v, it->second.bytes.size(), static_cast<long long>(v), static_cast<long long>(v)}};
+}
+
+std::vector<std::string> web_file_system::list(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  const std::filesystem::path f = folder.lexically_normal();
+  for (const auto& [path, file] : files_) {
+    const std::filesystem::path p(path);
+    if (p.parent_path() == f) names.push_back(p.filename().string());
+  }
+  return names;
 }
 
 int web_file_system::open_new(const std::filesystem::path& path) {
+  // As O_CREAT | O_EXCL: never over a file that is there.
+  if (files_.contains(path.lexically_normal().string())) return -1;
+  for (const auto& [h, open] : open_)
+    if (open.path == path.lexically_normal().string()) return -1;
   const int h = next_handle_++;
-  open_[h] = {path.string(), {}};
+  open_[h] = {path.lexically_normal().string(), {}};
   return h;
 }
 
@@ -58,14 +72,15 @@ bool web_file_system::close(int h) {
 }
 
 bool web_file_system::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const auto it = files_.find(from.string());
+  const std::string source = from.lexically_normal().string(), target = to.lexically_normal().string();
+  const auto it = files_.find(source);
   if (it == files_.end()) return false;
   file moved = std::move(it->second);
   files_.erase(it);
   moved.version = next_version_++;
-  files_[to.string()] = std::move(moved);
-  touch(from.string());
-  touch(to.string());
+  files_[target] = std::move(moved);
+  touch(source);
+  touch(target);
   return true;
 }
 
@@ -75,8 +90,10 @@ bool web_file_system::sync_folder(const std::filesystem::path&) {
 }
 
 bool web_file_system::remove(const std::filesystem::path& path) {
-  files_.erase(path.string());
-  touch(path.string());
+  const std::string p = path.lexically_normal().string();
+  // A temporary that never left memory needs no word to the store.
+  if (files_.erase(p) == 0 && !dirty_.contains(p)) return true;
+  touch(p);
   flush();
   return true;
 }

@@ -9,7 +9,7 @@
 // time (later changes wait and go in the next one), retrying what a refused
 // flush did not store. Does not: talk to IndexedDB itself (the page does,
 // and reports back), keep folders (paths are plain keys), share files with
-// other tabs.
+// other tabs (the page lets one tab at a time run the app).
 //
 // The browser refuses a write (quota, private mode) only after the fact:
 // the write path waits for nothing, and the refusal is reported by the next
@@ -56,8 +56,10 @@ class web_file_system final : public file_system {
   // Files changed since they were last stored.
   std::size_t unsaved() const { return dirty_.size(); }
 
-  std::optional<std::string> read(const std::filesystem::path& path) override;
-  std::optional<file_identity> identify(const std::filesystem::path& path) override;
+  file_read read(const std::filesystem::path& path) override;
+  file_stat identify(const std::filesystem::path& path) override;
+  // No links: every path is itself.
+  std::filesystem::path resolve(const std::filesystem::path& path) override { return path; }
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;
   bool sync(int handle) override;
@@ -66,6 +68,11 @@ class web_file_system final : public file_system {
   bool sync_folder(const std::filesystem::path& folder) override;
   bool remove(const std::filesystem::path& path) override;
   bool make_folder(const std::filesystem::path& folder) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override;
+  // One page holds the store (the page takes a Web Lock for it), so there
+  // is one writer: its temporaries are its own or left by a killed page.
+  long process_id() override { return 1; }
+  bool process_alive(long pid) override { return pid == 1; }
 
  private:
   struct file {

@@ -1,0 +1,85 @@
+// A whole first training day by taps on a phone: the fitness test through
+// the number dialog, three sets, two rests at their length, the feedback,
+// the day done and the records. Every draw, state, save and screens along
+// the way equals corevia-play's for the same presses at the same frames.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+const { runOnPage, inspections } = require('./script');
+
+const START = '2026-03-05 18:30:00';
+const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
+
+// The rests are 60 s each (stage 1): 1800 frames of the test clock; the
+// script looks just before and at their end. The records scene asks for the
+// sponsor interstitial; the page's house creative is in at once, as
+// corevia-play's after "ad ready".
+const DAY = `
+frames 16
+draw
+press 320 550
+screens
+answer ok 21
+frames 16
+draw
+state
+press 320 750
+frames 16
+draw
+press 320 850
+draw
+frames 1799
+screens
+frames 1
+screens
+frames 16
+draw
+press 320 850
+frames 1799
+screens
+frames 1
+screens
+frames 16
+press 320 850
+frames 16
+draw
+state
+save
+press 320 750
+frames 16
+draw
+screens
+press 320 850
+ad ready
+frames 16
+draw
+screens
+save
+`;
+
+test('a first day by taps writes what corevia-play writes', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    const seen = [];
+    const web = await runOnPage(page, DAY, (line, out) => { if (line === 'screens') seen.push(out.trim()); });
+    const play = inspections(h.play(DAY, { now: START }));
+    assert.equal(web, play);
+
+    // Each rest still shows one frame before its minute is up, and not at it.
+    assert.deepEqual(seen.slice(1, 5), ['screens training: rest_control', 'screens training: set_control',
+      'screens training: rest_control', 'screens training: set_control']);
+    assert.match(web, /\[save1\][^]*Total=/);
+    assert.match(seen.at(-1), /^screens record: record_control/);
+    // Every text drawn is in the fonts' subset (printable ASCII).
+    for (const m of web.matchAll(/^text \S+ \S+ \S+ \S+ \S+ (".*")$/gm))
+      assert.match(JSON.parse(m[1]), /^[\x20-\x7e\r\n]*$/);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

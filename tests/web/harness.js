@@ -86,13 +86,15 @@ function clockScript(startMs) {
   })();`;
 }
 
-// A page on a phone, the clock paused at startMs, the app loaded.
-async function openApp(browser, url, { startMs, timezone = 'UTC', cpu = 1 } = {}) {
+// A page on a phone, the clock paused at startMs (and `setup`, a test's
+// own script, put in before the page's), the app loaded.
+async function openApp(browser, url, { startMs, timezone = 'UTC', cpu = 1, setup } = {}) {
   const page = await browser.newPage();
   await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
   await page.emulateTimezone(timezone);
   if (cpu > 1) await page.emulateCPUThrottling(cpu);
   if (startMs !== undefined) await page.evaluateOnNewDocument(clockScript(startMs));
+  if (setup) await page.evaluateOnNewDocument(setup);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e));
   await page.goto(url, { waitUntil: 'load' });

@@ -9,6 +9,7 @@ import argparse
 import http.server
 import os
 import posixpath
+import sys
 import urllib.parse
 
 TYPES = {
@@ -74,7 +75,15 @@ def main():
     a.add_argument("--port", type=int, default=8080)
     a.add_argument("--quiet", action="store_true")
     o = a.parse_args()
-    server = http.server.ThreadingHTTPServer((o.host, o.port), handler(os.path.abspath(o.dist), o.quiet))
+    class Server(http.server.ThreadingHTTPServer):
+        daemon_threads = True
+
+        def handle_error(self, request, client_address):
+            # A browser that goes away mid-answer (a test kills it) is no fault.
+            if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+                super().handle_error(request, client_address)
+
+    server = Server((o.host, o.port), handler(os.path.abspath(o.dist), o.quiet))
     print("web: serving %s at http://%s:%d/" % (o.dist, o.host, server.server_address[1]), flush=True)
     try:
         server.serve_forever()

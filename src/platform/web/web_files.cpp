@@ -61,7 +61,9 @@ bool web_file_system::write(int h, std::string_view bytes) {
   return true;
 }
 
-bool web_file_system::sync(int h) { return open_.contains(h) && !refused_; }
+// The bytes are in memory; whether the page's store took them is the folder
+// sync's to say, so that a retry always reaches a flush.
+bool web_file_system::sync(int h) { return open_.contains(h); }
 
 bool web_file_system::close(int h) {
   const auto it = open_.find(h);

@@ -13,8 +13,8 @@
 //
 // The browser refuses a write (quota, private mode) only after the fact:
 // the write path waits for nothing, and the refusal is reported by the next
-// durable step, whose sync and folder sync fail as on a full disk, until a
-// later flush is stored. A store that cannot be opened at all refuses every
+// durable step, whose folder sync fails as on a full disk, until a later
+// flush (each durable step sends one) is stored. A store that cannot be opened at all refuses every
 // save from the start.
 #pragma once
 

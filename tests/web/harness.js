@@ -36,8 +36,8 @@ function chromium() {
 }
 
 // The built page on 127.0.0.1 (a secure context), by tools/web.d/serve.py.
-async function serve() {
-  const child = spawn('/usr/bin/python3', [path.join(ROOT, 'tools', 'web.d', 'serve.py'), DIST,
+async function serve(dist = DIST) {
+  const child = spawn('/usr/bin/python3', [path.join(ROOT, 'tools', 'web.d', 'serve.py'), dist,
     '--port', '0', '--quiet'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let out = '';

@@ -18,10 +18,10 @@ long long frame_clock::due(double now_ms) {
     moved_ = true;
     return 0;
   }
-  // Frame k is due at k * 1000 / 30 ms; a hair of tolerance, so that a
-  // call landing on a due time up to rounding counts.
+  // Frame k is due at k * 1000 / 30 ms; a call landing on a due time up to
+  // rounding counts (milliseconds since 1970 keep about 1e-4 ms).
   const double elapsed = now_ms - start_ms_;
-  const auto target = static_cast<long long>(std::floor(elapsed * kFramesPerSecond / 1000.0 + 1e-6));
+  const auto target = static_cast<long long>(std::floor(elapsed * kFramesPerSecond / 1000.0 + 1e-3));
   const long long owed = target - index_;
   if (owed <= 0) return 0;
   if (owed > kMaxBacklogFrames) {

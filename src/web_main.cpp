@@ -78,6 +78,9 @@ EMSCRIPTEN_KEEPALIVE void cv_image(const char* name, int frame, int id, double w
   page().images.add(name, frame, id, w, h);
 }
 
+// A picture's pixels are in.
+EMSCRIPTEN_KEEPALIVE void cv_image_loaded(int id) { page().images.mark_loaded(id); }
+
 EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   page_app& p = page();
   if (!p.runtime) return 0;

@@ -101,11 +101,12 @@
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
-  function loadImage(entry) {
+  function loadImage(entry, id) {
     if (entry.img) return;
     const img = new Image();
     img.addEventListener('load', () => {
       entry.ready = true;
+      Module._cv_image_loaded(id);
       if (entry.wanted) Module._cv_redraw();
     });
     // A failed load may be retried by the next frame that wants it.
@@ -148,7 +149,7 @@
       if (!entry) return;
       // The browser rasterises the SVG at the size drawn: sharp at any ratio.
       if (entry.ready) ctx.drawImage(entry.img, x, y, w, h);
-      else { entry.wanted = true; missing++; loadImage(entry); }
+      else { entry.wanted = true; missing++; loadImage(entry, id); }
     },
     end() {
       if (clipped) ctx.restore();
@@ -157,7 +158,7 @@
         firstMarked = true;
         performance.mark('corevia-first-frame');
         // The other pictures after the first screen's, for the screens to come.
-        setTimeout(() => images.forEach(loadImage), 0);
+        setTimeout(() => images.forEach((entry, id) => loadImage(entry, id)), 0);
       }
       missing = 0;
     },

@@ -150,4 +150,4 @@ function section(output, start, end) {
 }
 
 module.exports = { ROOT, DIST, PHONE, FRAME_MS, serve, profile, launch, openApp, frame, read, advance, tap,
-  canvasPoint, play, section, chromium };
+  canvasPoint, play, section, chromium, clockScript };

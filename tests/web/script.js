@@ -3,7 +3,8 @@
 // one frame, `answer ok V` types V into the number dialog and taps OK (the
 // answer goes to the app with one frame), `answer cancel` taps Cancel;
 // `draw`, `state`, `save` and `screens` read window.corevia; `ad ready`
-// is corevia-play's word for what the page's ad layer does by itself. The same
+// is corevia-play's word for what the page's ad layer does by itself;
+// `shot NAME` is left to `each` when `shots` is set. The same
 // script through corevia-play gives what the page must give.
 'use strict';
 
@@ -25,7 +26,7 @@ async function answer(page, words) {
 
 // The inspection output of the page for the script; `each(line, output)`
 // is called after every line.
-async function runOnPage(page, script, each) {
+async function runOnPage(page, script, each, { shots = false } = {}) {
   let out = '';
   for (const raw of script.split('\n')) {
     const line = raw.trim();
@@ -35,6 +36,7 @@ async function runOnPage(page, script, each) {
     if (w[0] === 'frames') await h.advance(page, Number(w[1]));
     else if (w[0] === 'press') await h.tap(page, Number(w[1]), Number(w[2]));
     else if (w[0] === 'answer') await answer(page, w);
+    else if (w[0] === 'shot' && shots) { /* `each` takes it */ }
     else if (line === 'ad ready') { /* the page's house interstitial loads by itself */ }
     else if (['draw', 'state', 'save', 'screens'].includes(w[0])) printed = await h.read(page, w[0]);
     else throw new Error('not for the page: ' + line);

@@ -75,7 +75,9 @@ def images(dist):
 
 
 def fonts(dist):
+    import logging
     from fontTools import subset
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
     (dist / "fonts").mkdir(parents=True, exist_ok=True)
     for source, target in (("DejaVuSans.ttf", "dejavu-sans.woff2"), ("DejaVuSans-Bold.ttf", "dejavu-sans-bold.woff2")):
         options = subset.Options()

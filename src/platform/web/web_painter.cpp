@@ -36,6 +36,12 @@ void image_book::add(std::string name, int frame, int id, double w, double h) {
   frames[static_cast<std::size_t>(frame)] = {id, w, h};
 }
 
+void image_book::mark_loaded(int id) {
+  for (auto& [name, frames] : images_)
+    for (entry& e : frames)
+      if (e.id == id) e.loaded = true;
+}
+
 std::optional<image_book::entry> image_book::find(std::string_view name, int frame) const {
   const auto it = images_.find(name);
   if (it == images_.end() || it->second.empty()) return std::nullopt;

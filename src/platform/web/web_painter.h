@@ -60,12 +60,18 @@ class image_book {
   struct entry {
     int id = -1;
     double w = 0, h = 0;
+    bool loaded = false;  // the page has its pixels
   };
   void add(std::string name, int frame, int id, double w, double h);
+  // The page loaded the picture with this id.
+  void mark_loaded(int id);
   // The frame shown for `frame` (wrapping modulo the count); none when the
   // image is missing.
   std::optional<entry> find(std::string_view name, int frame) const;
-  bool has(std::string_view name) const { return find(name, 0).has_value(); }
+  bool loaded(std::string_view name, int frame) const {
+    const std::optional<entry> e = find(name, frame);
+    return e && e->loaded;
+  }
 
  private:
   std::map<std::string, std::vector<entry>, std::less<>> images_;

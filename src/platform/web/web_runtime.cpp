@@ -123,7 +123,8 @@ void web_runtime::run_one_frame() {
     answers.swap(answers_);
   }
   app_->run_frame({batch, answers});
-  if (ads_.load_wanted()) ads_.load_finished(images_.has(sdl::ad_layer::kInterstitialImage));
+  // As on the desktop: the interstitial is ready once its creative is in.
+  if (ads_.load_wanted() && images_.loaded(sdl::ad_layer::kInterstitialImage, 0)) ads_.load_finished(true);
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 

@@ -8,7 +8,8 @@
 // after the page was hidden run when it is back (frame_clock), drawing only
 // when the frame or the ad layer changed; presses in output pixels mapped
 // through the letterbox (presses in the bars are dropped); keys as presses;
-// the prompt answers; the house ad layer (banner, interstitial); reminders
+// the prompt answers; the house ad layer (banner; the interstitial ready
+// once the page has loaded its creative); reminders
 // kept in reminders.txt beside the save file, shown when due while the page
 // is open and at the next open; the feed post through the Web Share API,
 // else the social network's web share dialog; addresses opened only when

@@ -3,7 +3,9 @@
 the browser takes it (the .gz copies assemble.py made), revalidation on
 every visit. Not for production: put dist/ on any HTTPS host.
 
-  serve.py DIST [--host 127.0.0.1] [--port 8080] [--quiet]
+  serve.py DIST [--host 127.0.0.1] [--port 8080] [--quiet] [--tally]
+
+--tally prints "sent BYTES PATH" for every answer (bench/web counts them).
 """
 import argparse
 import http.server
@@ -20,7 +22,7 @@ TYPES = {
 }
 
 
-def handler(root, quiet):
+def handler(root, quiet, tally):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
 
@@ -58,6 +60,8 @@ def handler(root, quiet):
             self.end_headers()
             if body:
                 self.wfile.write(data)
+            if tally:
+                print("sent %d %s" % (len(data), self.path), flush=True)
 
         def do_GET(self):
             self.send(True)
@@ -74,6 +78,7 @@ def main():
     a.add_argument("--host", default="127.0.0.1")
     a.add_argument("--port", type=int, default=8080)
     a.add_argument("--quiet", action="store_true")
+    a.add_argument("--tally", action="store_true")
     o = a.parse_args()
     class Server(http.server.ThreadingHTTPServer):
         daemon_threads = True
@@ -83,7 +88,7 @@ def main():
             if not isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
                 super().handle_error(request, client_address)
 
-    server = Server((o.host, o.port), handler(os.path.abspath(o.dist), o.quiet))
+    server = Server((o.host, o.port), handler(os.path.abspath(o.dist), o.quiet, o.tally))
     print("web: serving %s at http://%s:%d/" % (o.dist, o.host, server.server_address[1]), flush=True)
     try:
         server.serve_forever()

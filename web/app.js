@@ -135,6 +135,10 @@
       ctx.rect(x, y, w, h);
       ctx.clip();
     },
+    unclip() {
+      if (clipped) ctx.restore();
+      clipped = false;
+    },
     text(bold, px, r, g, b, x, y, s) {
       ctx.font = font(bold, px);
       ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';

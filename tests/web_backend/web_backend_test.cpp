@@ -149,7 +149,11 @@ struct recording_page final : web_host, canvas_surface {
   void want_notifications() override { calls.push_back("want-notifications"); }
   void begin(int, int) override { ++paints; }
   void fill(const pixel_rect&, rgba) override {}
-  void clip(const pixel_rect&) override {}
+  void clip(const pixel_rect& r) override {
+    calls.push_back("clip " + std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) + ' ' +
+                    std::to_string(r.h));
+  }
+  void unclip() override {}
   void text(face f, int px, colour, int x, int baseline, std::string_view line) override {
     calls.push_back("text " + std::to_string(f == face::bold) + ' ' + std::to_string(px) + ' ' + std::to_string(x) +
                     ' ' + std::to_string(baseline) + ' ' + std::string(line));
@@ -314,6 +318,33 @@ TEST(WebPainter, PicturesAtTheirOwnSizeCentredAndFramesWrapping) {
   frame.add_image({"icon", 3, 320, 350});
   painter.paint(frame, {}, 640, 960);
   EXPECT_EQ(page.calls.back(), "image 8 210 240 220 220");
+}
+
+TEST(WebPainter, AChangedPictureIsDrawnAgainInItsAreaOnly) {
+  recording_page page;
+  image_book images;
+  for (int f = 0; f < 8; ++f) images.add("icon", f, f, 220, 220);
+  images.add("training", 0, 9, 440, 52);
+  web_painter painter(page, images);
+  display_list frame;
+  frame.add_text(font_slot::title, text_align::center, kBlack, 320, 130, "Corevia");
+  frame.add_image({"icon", 0, 320, 350});
+  frame.add_image({"training", 0, 320, 550});
+  EXPECT_EQ(painter.paint(frame, {}, 640, 960).size(), 1u);  // all of it
+  display_list moved;
+  moved.add_text(font_slot::title, text_align::center, kBlack, 320, 130, "Corevia");
+  moved.add_image({"icon", 1, 320, 350});
+  moved.add_image({"training", 0, 320, 550});
+  page.calls.clear();
+  const std::vector<pixel_rect> drawn = painter.paint(moved, {}, 640, 960);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], (pixel_rect{209, 239, 222, 222}));
+  // Only the icon is drawn again; the title and the button lie outside.
+  const std::vector<std::string> want = {"clip 209 239 222 222", "image 1 210 240 220 220"};
+  EXPECT_EQ(page.calls, want);
+  // A new size, or the interstitial, draws everything again.
+  EXPECT_EQ(painter.paint(moved, {}, 641, 960).size(), 1u);
+  EXPECT_EQ(painter.paint(moved, {false, true}, 641, 960)[0], (pixel_rect{0, 0, 641, 960}));
 }
 
 TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {

@@ -8,8 +8,10 @@
 // size; the SVG artwork the page loaded, drawn by the browser at the
 // output's size (crisp at any device pixel ratio); a magenta placeholder
 // for a missing image; the letterbox bars; the house banner and the
-// interstitial. Does not: draw the number prompt (an HTML dialog), redraw
-// parts (a changed frame is drawn whole; an unchanged one not at all).
+// interstitial; drawing again only the areas that change when most of the
+// picture stays (the main menu's icon, a countdown's number). Does not:
+// draw the number prompt (an HTML dialog), or anything when nothing changed
+// (the runtime does not call it then).
 #pragma once
 
 #include <map>
@@ -35,8 +37,9 @@ class canvas_surface : public text_metrics {
   // Starts a frame on an output of w x h pixels.
   virtual void begin(int width, int height) = 0;
   virtual void fill(const pixel_rect& r, rgba c) = 0;
-  // Drawing is clipped to `r` until end().
+  // Drawing is clipped to `r` until unclip() or end().
   virtual void clip(const pixel_rect& r) = 0;
+  virtual void unclip() = 0;
   // One line with its baseline's left end at (x, baseline).
   virtual void text(face f, int pixel_size, colour ink, int x, int baseline,
                     std::string_view line) = 0;
@@ -88,17 +91,39 @@ class web_painter {
   web_painter(canvas_surface& surface, const image_book& images)
       : surface_(surface), images_(images) {}
 
-  // Draws the whole output: bars, canvas, the frame, the ad layer.
-  void paint(const display_list& frame, const ad_overlay& ads, int width, int height);
+  // Brings the output up to the frame and the ad layer: the whole of it
+  // (bars, canvas, commands) when the output is new or much changed, else
+  // only the areas of the commands that changed. The areas drawn.
+  std::vector<pixel_rect> paint(const display_list& frame, const ad_overlay& ads, int width, int height);
+  // The output no longer holds the last picture: the next paint is whole.
+  void forget_picture() { have_picture_ = false; }
 
  private:
+  // A command of the picture and the output pixels it may touch; the
+  // runtime's own pictures (banner, interstitial) know their size.
+  struct placed {
+    draw_command cmd;
+    double expected_w = 0, expected_h = 0;
+    pixel_rect bounds;
+    bool same_as(const placed& o) const {
+      return cmd == o.cmd && expected_w == o.expected_w && expected_h == o.expected_h;
+    }
+  };
+  std::vector<placed> wanted(const display_list& frame, const ad_overlay& ads, const canvas_fit& fit);
+  void paint_all(const std::vector<placed>& items, const canvas_fit& fit);
+  void draw(const placed& p, const canvas_fit& fit);
   void draw_text(const text_command& t, const canvas_fit& fit);
-  void draw_image(std::string_view name, int frame, double x, double y, const canvas_fit& fit,
-                  double expected_w = 0, double expected_h = 0);
+  pixel_rect text_bounds(const text_command& t, const canvas_fit& fit);
+  // Where an image lands; nullopt `id` for the placeholder.
+  std::pair<std::optional<int>, pixel_rect> place_image(const placed& p, const canvas_fit& fit) const;
   void placeholder(const pixel_rect& r, const canvas_fit& fit);
 
   canvas_surface& surface_;
   const image_book& images_;
+  bool have_picture_ = false;
+  std::vector<placed> picture_;
+  int picture_w_ = 0, picture_h_ = 0;
+  bool picture_interstitial_ = false;
 };
 
 }  // namespace corevia::web

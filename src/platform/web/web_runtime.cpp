@@ -152,6 +152,7 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
   if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
+  if (dirty_) painter_.forget_picture();
   painter_.paint(sink_.latest, ads, width_, height_);
   sink_.changed = false;
   dirty_ = false;

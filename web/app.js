@@ -303,10 +303,10 @@
     },
     showReminder(title, message, data) {
       if ('Notification' in window && Notification.permission === 'granted' && navigator.serviceWorker) {
-        navigator.serviceWorker.getRegistration().then((reg) => {
-          if (reg) reg.showNotification(title, { body: message, tag: data, icon: 'icon-192.png' });
-          else showNotice(title, message);
-        }, () => showNotice(title, message));
+        // Through the worker: phones show no page-made notification.
+        navigator.serviceWorker.ready
+          .then((reg) => reg.showNotification(title, { body: message, tag: data, icon: 'icon-192.png' }))
+          .catch(() => showNotice(title, message));
       } else {
         showNotice(title, message);
       }

@@ -396,10 +396,25 @@
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  start().catch((e) => {
+  function say(text) {
     const div = document.createElement('div');
     div.id = 'failure';
-    div.textContent = 'Corevia could not start: ' + (e && e.message ? e.message : e);
+    div.textContent = text;
     document.body.append(div);
-  });
+  }
+
+  // One tab runs the app: two would write over each other's save file.
+  // The lock is held for the page's life.
+  function whenAlone(run) {
+    if (!navigator.locks) return run();
+    return navigator.locks.request('corevia-app', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        say('Corevia is already open in another tab or window.');
+        return null;
+      }
+      return run().then(() => new Promise(() => {}));
+    });
+  }
+
+  whenAlone(start).catch((e) => say('Corevia could not start: ' + (e && e.message ? e.message : e)));
 })();

@@ -1,6 +1,6 @@
 // Installable and offline: Chromium finds nothing against installing the
 // app, the second visit opens with the network off, and a new build's
-// service worker replaces the old build's cache.
+// service worker replaces the old build's cache; one tab at a time runs it.
 'use strict';
 
 const test = require('node:test');
@@ -82,5 +82,21 @@ test('a new build replaces the old cache', async () => {
     await browser.close();
     server.close();
     fs.rmSync(dist, { recursive: true, force: true });
+  }
+});
+
+test('a second tab of the app is told it is open already', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    await h.openApp(browser, server.url);
+    const second = await browser.newPage();
+    await second.goto(server.url, { waitUntil: 'load' });
+    await second.waitForSelector('#failure', { timeout: 10000 });
+    assert.match(await second.$eval('#failure', (e) => e.textContent), /already open in another tab/);
+    assert.equal(await second.evaluate(() => window.corevia), undefined);
+  } finally {
+    await browser.close();
+    server.close();
   }
 });

@@ -122,6 +122,24 @@ async function cpuOn(browser, url, taps) {
   return { screens: screens.trim(), main: 100 * main / wall, all: 100 * all / wall };
 }
 
+// The same measure on a bare page that only keeps an animation-frame loop
+// going: what the browser itself costs at 60 callbacks a second.
+async function cpuBare(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+  await page.setContent('<canvas></canvas><script>(function f() { requestAnimationFrame(f); })();</script>');
+  await new Promise((r) => setTimeout(r, 2000));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const pid = browser.process().pid;
+  const t0 = Date.now(), main0 = await task(), all0 = cpuTicks(pid);
+  await new Promise((r) => setTimeout(r, WINDOW_S * 1000));
+  const wall = (Date.now() - t0) / 1000, main = (await task()) - main0, all = (cpuTicks(pid) - all0) / 100;
+  await page.close();
+  return { main: 100 * main / wall, all: 100 * all / wall };
+}
+
 async function main() {
   const server = await tallyServer();
   const rows = [];
@@ -142,6 +160,7 @@ async function main() {
         const all = server.sent.slice(start);
         bytes = { first: until.reduce((a, s) => a + s.bytes, 0), firstN: until.length,
           all: all.reduce((a, s) => a + s.bytes, 0), allN: all.length };
+        await page.close();  // one tab at a time runs the app
         // A warm visit: the same profile again, from the worker's cache.
         const warm = [];
         for (let j = 0; j < RUNS; ++j) {
@@ -171,6 +190,9 @@ async function main() {
       if (!r.screens.includes(what.includes('settings') ? 'setting_control' : what.includes('rest') ? 'rest_control' : 'start_control'))
         console.error(`bench/web: ${what}: on ${r.screens}`);
     }
+    const bare = await cpuBare(browser);
+    rows.push(['CPU, bare page with an empty animation-frame loop: main thread', `${bare.main.toFixed(2)}% core`, '-']);
+    rows.push(['CPU, bare page with an empty animation-frame loop: all processes', `${bare.all.toFixed(2)}% core`, '-']);
     await browser.close();
   } finally {
     server.close();

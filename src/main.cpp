@@ -22,7 +22,7 @@ int main() {
 
   const std::filesystem::path assets = asset_folder();
   deployment config = load_deployment(assets / "deployment.ini");
-  sdl::runtime runtime({assets, data, config.social_app_id});
+  sdl::runtime runtime({assets, data, config.social_app_id, lock.descriptor()});
   if (!runtime.ok()) return 1;
 
   posix_file_system fs;

@@ -128,6 +128,12 @@
       ctx.fillStyle = 'rgba(' + r + ',' + g + ',' + b + ',' + a / 255 + ')';
       ctx.fillRect(x, y, w, h);
     },
+    fillRounded(x, y, w, h, radius, r, g, b, a) {
+      ctx.fillStyle = 'rgba(' + r + ',' + g + ',' + b + ',' + a / 255 + ')';
+      ctx.beginPath();
+      ctx.roundRect(x, y, w, h, radius);
+      ctx.fill();
+    },
     clip(x, y, w, h) {
       ctx.save();
       clipped = true;

@@ -1,23 +1,23 @@
 #include "app/scene_table.h"
 
 #include "menu/start_control.h"
-#include "records/record_control.h"
+#include "records/record_page.h"
 #include "services/ads_control.h"
 #include "settings/setting_control.h"
 #include "training/training_control.h"
 
 namespace corevia {
 
-void open_scene(app& a, scene s) {
+void open_scene(scene_host& host, scene s) {
   switch (s) {
-    case scene::start: a.create<start_control>(); break;
-    case scene::training: a.create<training_control>(); break;
+    case scene::start: host.create<start_control>(); break;
+    case scene::training: host.create<training_control>(); break;
     case scene::record:
-      // The ads controller comes second so its countdown draws over the page.
-      a.create<record_control>();
-      a.create<ads_control>();
+      // The ads controller is made with the first page and lives with the scene.
+      host.create<record_page>(1);
+      host.create<ads_control>();
       break;
-    case scene::setting: a.create<setting_control>(); break;
+    case scene::setting: host.create<setting_control>(); break;
   }
 }
 

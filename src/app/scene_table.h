@@ -2,10 +2,10 @@
 // knows every first screen.
 #pragma once
 
-#include "shell/app.h"
+#include "shell/scene_host.h"
 
 namespace corevia {
 
-void open_scene(app& a, scene s);
+void open_scene(scene_host& host, scene s);
 
 }  // namespace corevia

@@ -3,25 +3,30 @@
 #include <array>
 
 #include "core/save_keys.h"
-#include "shell/app.h"
 #include "shell/press_zone.h"
+#include "shell/scene_host.h"
 
 namespace corevia {
 
+start_control::start_control(scene_host& host, const screen_context& context)
+    : controller(host),
+      state_(context.state),
+      store_(context.store),
+      clock_(context.os.clock),
+      system_(context.os.system),
+      addresses_(context.config),
+      pen_(context.draw) {}
+
 void start_control::created() {
-  lock_.close();
-  arm(0, kLockFrames);
-  app_.os().system.keep_awake();
-  app_.state().title = "Corevia";
-  auto file = app_.store().open();
-  app_.state().nextworkout =
-      file.read_real(save_keys::kSave1, save_keys::kNextworkout, app_.os().clock.now());
+  lock_.close(*this);
+  system_.keep_awake();
+  state_.title = "Corevia";
+  auto file = store_.open();
+  state_.nextworkout = file.read_real(save_keys::kSave1, save_keys::kNextworkout, clock_.now());
   file.close();
 }
 
-void start_control::timer_ran_out(int timer) {
-  if (timer == 0) lock_.open();
-}
+void start_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
 void start_control::pressed(double x, double y) {
   static constexpr std::array<zone_action<start_control>, 8> kZones{{
@@ -35,23 +40,23 @@ void start_control::pressed(double x, double y) {
       {{between(820, 900), between(235, 405)}, &start_control::open_setting},
   }};
   if (lock_) act_on_zones(*this, kZones, x, y);
-  app_.click();
+  host_.click();
 }
 
-void start_control::open_training() { app_.switch_scene(scene::training); }
-void start_control::open_promo_app_1() { app_.os().system.open_address(app_.config().promo_app_1); }
-void start_control::open_promo_app_2() { app_.os().system.open_address(app_.config().promo_app_2); }
-void start_control::open_promo_videos() { app_.os().system.open_address(app_.config().promo_videos); }
-void start_control::open_record() { app_.switch_scene(scene::record); }
-void start_control::open_social_page() { app_.os().system.open_address(app_.config().social_page); }
-void start_control::open_moreapps() { app_.os().system.open_address(app_.config().moreapps); }
-void start_control::open_setting() { app_.switch_scene(scene::setting); }
+void start_control::open_training() { host_.switch_scene(scene::training); }
+void start_control::open_promo_app_1() { system_.open_address(addresses_.promo_app_1); }
+void start_control::open_promo_app_2() { system_.open_address(addresses_.promo_app_2); }
+void start_control::open_promo_videos() { system_.open_address(addresses_.promo_videos); }
+void start_control::open_record() { host_.switch_scene(scene::record); }
+void start_control::open_social_page() { system_.open_address(addresses_.social_page); }
+void start_control::open_moreapps() { system_.open_address(addresses_.moreapps); }
+void start_control::open_setting() { host_.switch_scene(scene::setting); }
 
 void start_control::drawn() {
-  pen& p = app_.draw();
+  pen& p = pen_;
   p.font(font_slot::title);
   p.align(text_align::center);
-  p.text(320, 130, app_.state().title);
+  p.text(320, 130, state_.title);
   p.image("icon", static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames), 320, 350);
   p.image("training", 0, 320, 550);
   p.image("promo_app_1", 0, 320, 610);

@@ -4,13 +4,15 @@
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
 class start_control final : public controller {
  public:
-  using controller::controller;
-  std::string_view kind() const override { return "start_control"; }
+  static constexpr std::string_view kKind = "start_control";
+  start_control(scene_host& host, const screen_context& context);
+  std::string_view kind() const override { return kKind; }
 
   void created() override;
   void timer_ran_out(int timer) override;
@@ -32,6 +34,12 @@ class start_control final : public controller {
   void open_moreapps();
   void open_setting();
 
+  global_state& state_;
+  save_store& store_;
+  clock_source& clock_;
+  system_services& system_;
+  const deployment& addresses_;
+  pen& pen_;
   input_lock lock_;
   long long ticks_ = 0;
 };

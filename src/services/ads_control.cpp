@@ -1,30 +1,28 @@
 #include "services/ads_control.h"
 
 #include "services/sponsor_countdown.h"
-#include "shell/app.h"
+#include "shell/scene_host.h"
 
 namespace corevia {
 
 void ads_control::created() {
-  const deployment& d = app_.config();
-  const bool ios = app_.os().system.is_ios();
-  const std::string& app_id = ios ? d.ios_app_id : d.other_app_id;
-  const std::string& banner_id = ios ? d.ios_banner_id : d.other_banner_id;
+  const bool ios = system_.is_ios();
+  const std::string& app_id = ios ? ids_.ios_app_id : ids_.other_app_id;
+  const std::string& banner_id = ios ? ids_.ios_banner_id : ids_.other_banner_id;
   if (app_id.empty()) return;
   shows_ads_ = true;
-  ad_service& ads = app_.os().ads;
-  ads.init(app_id);
-  app_.state().bannerId = banner_id;
-  ads.add_banner(app_.state().bannerId, 1);
-  ads.load_interstitial();
-  inter = 0;
+  ads_.init(app_id);
+  state_.bannerId = banner_id;
+  ads_.add_banner(state_.bannerId, 1);
+  ads_.load_interstitial();
+  countdown_started_ = false;
 }
 
 void ads_control::every_frame() {
   // One countdown per scene visit, however long the status stays "Ready".
-  if (shows_ads_ && inter == 0 && app_.os().ads.interstitial_status() == "Ready") {
-    app_.create<sponsor_countdown>();
-    inter = 1;
+  if (shows_ads_ && !countdown_started_ && ads_.interstitial_status() == "Ready") {
+    host_.create<sponsor_countdown>();
+    countdown_started_ = true;
   }
 }
 

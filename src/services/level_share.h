@@ -1,10 +1,10 @@
-// Posts that a level is finished, followed by the user's totals. All its
-// work is done on creation; it then lives on without behaviour.
+// Posts that a level is finished, followed by the user's totals, from the
+// level-complete and program-complete screens.
 #pragma once
 
 #include <string>
 
-#include "shell/controller.h"
+#include "services/share_action.h"
 
 namespace corevia {
 
@@ -13,12 +13,16 @@ inline constexpr std::string_view kShareSeparator = ". ";
 
 std::string level_message(double level, double total, double days);
 
-class level_share final : public controller {
+class level_share final : public share_action {
  public:
   static constexpr std::string_view kKind = "level_share";
-  using controller::controller;
+  level_share(scene_host& host, const screen_context& context) : share_action(host, context) {}
   std::string_view kind() const override { return kKind; }
-  void created() override;
+
+ protected:
+  std::string message(double total, double days) const override {
+    return level_message(state_.level, total, days);
+  }
 };
 
 }  // namespace corevia

@@ -1,17 +1,19 @@
-// Posts the user's totals. All its work is done on creation; it then lives
-// on without behaviour until the record scene is left.
+// Posts the user's totals, from a record page. It lives on without
+// behaviour until the record scene is left.
 #pragma once
 
-#include "shell/controller.h"
+#include "services/share_action.h"
 
 namespace corevia {
 
-class record_share final : public controller {
+class record_share final : public share_action {
  public:
   static constexpr std::string_view kKind = "record_share";
-  using controller::controller;
+  record_share(scene_host& host, const screen_context& context) : share_action(host, context) {}
   std::string_view kind() const override { return kKind; }
-  void created() override;
+
+ protected:
+  std::string message(double total, double days) const override { return record_message(total, days); }
 };
 
 }  // namespace corevia

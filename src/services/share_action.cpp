@@ -2,7 +2,6 @@
 
 #include "core/number_text.h"
 #include "core/save_keys.h"
-#include "shell/app.h"
 
 namespace corevia {
 
@@ -11,23 +10,22 @@ std::string record_message(double total, double days) {
          " training days.";
 }
 
-feed_payload feed_post(const app& a, std::string message) {
-  const deployment& d = a.config();
+feed_payload feed_post(const deployment& d, std::string message) {
   return {{"message", std::move(message)}, {"picture", d.icon_address}, {"link", d.store_address},
           {"name", d.published_name},      {"caption", d.maker},         {"description", d.tagline}};
 }
 
-saved_totals begin_post(app& a) {
-  a.os().feed.init();
-  auto file = a.store().open();
-  const saved_totals t{file.read_real(save_keys::kSave1, save_keys::kTotal, 0),
-                       file.read_count(save_keys::kSave1, save_keys::kDay, 0)};
-  file.close();
-  return t;
-}
+share_action::share_action(scene_host& host, const screen_context& context)
+    : controller(host), state_(context.state), store_(context.store), feed_(context.os.feed), post_(context.config) {}
 
-void open_feed(app& a, std::string message) {
-  a.os().feed.open("feed", feed_post(a, std::move(message)), -1);
+void share_action::created() {
+  // Initialised on every share, not once per run.
+  feed_.init();
+  auto file = store_.open();
+  const double total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
+  const double days = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
+  file.close();
+  feed_.open("feed", feed_post(post_, message(total, days)), -1);
 }
 
 }  // namespace corevia

@@ -2,29 +2,28 @@
 
 #include <string>
 
-#include "shell/app.h"
+#include "shell/scene_host.h"
 
 namespace corevia {
 
 void sponsor_countdown::created() {
-  timer = kSeconds;
+  seconds_left_ = kSeconds;
   arm(0, kTickFrames);
 }
 
 void sponsor_countdown::timer_ran_out(int t) {
   if (t != 0) return;
   arm(0, kTickFrames);
-  timer -= 1;
-  if (timer == 0) {
-    app_.os().ads.show_interstitial();
+  seconds_left_ -= 1;
+  if (seconds_left_ == 0) {
+    ads_.show_interstitial();
     end();
   }
 }
 
 void sponsor_countdown::drawn() {
-  pen& p = app_.draw();
-  p.image("bg", 0, 320, 480);
-  draw_countdown(p, "Sponsor Message In", timer);
+  pen_.image("bg", 0, 320, 480);
+  draw_countdown(pen_, "Sponsor Message In", seconds_left_);
 }
 
 }  // namespace corevia

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "shell/controller.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
 class sponsor_countdown final : public controller {
  public:
   static constexpr std::string_view kKind = "sponsor_countdown";
-  using controller::controller;
+  sponsor_countdown(scene_host& host, const screen_context& context)
+      : controller(host), ads_(context.os.ads), pen_(context.draw) {}
   std::string_view kind() const override { return kKind; }
 
   void created() override;
@@ -21,7 +23,9 @@ class sponsor_countdown final : public controller {
   static constexpr int kTickFrames = 30;
 
  private:
-  int timer = 0;  // whole seconds left
+  ad_service& ads_;
+  pen& pen_;
+  int seconds_left_ = 0;
 };
 
 }  // namespace corevia

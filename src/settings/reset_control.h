@@ -5,13 +5,15 @@
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
 class reset_control final : public controller {
  public:
   static constexpr std::string_view kKind = "reset_control";
-  using controller::controller;
+  reset_control(scene_host& host, const screen_context& context)
+      : controller(host), state_(context.state), store_(context.store), clock_(context.os.clock), pen_(context.draw) {}
   std::string_view kind() const override { return kKind; }
 
   void created() override;
@@ -23,6 +25,10 @@ class reset_control final : public controller {
   void reset_everything();
   void main_menu();
 
+  global_state& state_;
+  save_store& store_;
+  clock_source& clock_;
+  pen& pen_;
   input_lock lock_;
 };
 

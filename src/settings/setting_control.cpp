@@ -6,7 +6,7 @@
 #include "core/save_keys.h"
 #include "settings/reset_control.h"
 #include "settings/settings_frame.h"
-#include "shell/app.h"
+#include "shell/scene_host.h"
 #include "shell/press_zone.h"
 
 namespace corevia {
@@ -68,8 +68,8 @@ constexpr std::array<digit_button, 11> kButtons{{
 }  // namespace
 
 void setting_control::created() {
-  auto file = app_.store().open();
-  app_.state().progress = file.read_real(save_keys::kSave1, save_keys::kProgress, kDefaultProgress);
+  auto file = store_.open();
+  state_.progress = file.read_real(save_keys::kSave1, save_keys::kProgress, kDefaultProgress);
   file.close();
 }
 
@@ -77,36 +77,36 @@ void setting_control::pressed(double x, double y) {
   for (const setting_zone& z : kZones) {
     if (!z.zone.contains(x, y)) continue;
     switch (z.what) {
-      case setting_press::main_menu: app_.switch_scene(scene::start); break;
+      case setting_press::main_menu: host_.switch_scene(scene::start); break;
       case setting_press::digit: set_digit(z.which, z.value); break;
       case setting_press::reset:
-        app_.create<reset_control>();
+        host_.create<reset_control>();
         end();
         break;
     }
   }
-  app_.click();
+  host_.click();
 }
 
 void setting_control::set_digit(digit which, int value) {
-  double& progress = app_.state().progress;
+  double& progress = state_.progress;
   // A code outside the programme is left as it is stored.
   if (!progress_code::from(progress)) return;
   const int code = static_cast<int>(progress);
   progress = which == digit::difficulty ? code - code % 10 + value : 100 * value + code % 100;
-  auto file = app_.store().open();
+  auto file = store_.open();
   file.write_real(save_keys::kSave1, save_keys::kProgress, progress);
   file.close();
 }
 
 void setting_control::drawn() {
-  pen& p = app_.draw();
-  draw_settings_frame(p, app_.state());
+  pen& p = pen_;
+  draw_settings_frame(p, state_);
   p.font(font_slot::heading);
   p.align(text_align::left);
   p.text(230, 330, "Adjust Difficulty");
   p.text(230, 500, "Adjust Level");
-  const auto code = progress_code::from(app_.state().progress);
+  const auto code = progress_code::from(state_.progress);
   if (!code) return;
   for (const digit_button& b : kButtons) {
     const int current = b.which == digit::difficulty ? code->difficulty : code->level;

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "shell/controller.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
 class setting_control final : public controller {
  public:
   static constexpr std::string_view kKind = "setting_control";
-  using controller::controller;
+  setting_control(scene_host& host, const screen_context& context)
+      : controller(host), state_(context.state), store_(context.store), pen_(context.draw) {}
   std::string_view kind() const override { return kKind; }
 
   void created() override;
@@ -21,6 +23,10 @@ class setting_control final : public controller {
 
  private:
   void set_digit(digit which, int value);
+
+  global_state& state_;
+  save_store& store_;
+  pen& pen_;
 };
 
 }  // namespace corevia

@@ -1,19 +1,9 @@
 #include "shell/app.h"
 
-#include <algorithm>
-
 namespace corevia {
 
-void controller::arm(int timer, int frames) {
-  if (timer >= 0 && timer < kTimerCount) timers_[static_cast<std::size_t>(timer)] = frames;
-}
-
-void controller::end() { app_.end(*this); }
-
 app::app(const platform& os, save_store& store, deployment config, scene_opener open)
-    : os_(os), store_(store), config_(std::move(config)), open_scene_(open) {}
-
-app::~app() = default;
+    : shell_parts(os, store, std::move(config)), scene_host(shell_parts::context), open_scene_(open) {}
 
 void app::launch() {
   frame_ = 0;
@@ -22,33 +12,8 @@ void app::launch() {
 
 void app::enter(scene s) {
   scene_ = s;
-  os_.observer.scene_entered(scene_name(s));
+  context.os.observer.scene_entered(scene_name(s));
   open_scene_(*this, s);
-}
-
-void app::end(controller& c) {
-  if (!c.alive_) return;
-  c.alive_ = false;
-  c.ended();
-}
-
-void app::end_all(std::string_view kind) {
-  // Index loop: an ended handler may create controllers.
-  for (std::size_t i = 0; i < live_.size(); ++i)
-    if (live_[i]->alive_ && live_[i]->kind() == kind) end(*live_[i]);
-}
-
-void app::end_everything() {
-  for (std::size_t i = 0; i < live_.size(); ++i) end(*live_[i]);
-  live_.clear();
-}
-
-void app::switch_scene(scene s) { pending_scene_ = s; }
-
-void app::restart() { pending_restart_ = true; }
-
-void app::sweep() {
-  std::erase_if(live_, [](const std::unique_ptr<controller>& c) { return !c->alive_; });
 }
 
 std::vector<std::string_view> app::live_kinds() const {
@@ -102,18 +67,19 @@ void app::run_frame(const frame_input& input) {
     if (live_[i]->alive_) live_[i]->every_frame();
   sweep();
 
-  pen_.begin_frame();
+  pen& drawing = shell_parts::draw;
+  drawing.begin_frame();
   for (const bool on_top : {false, true})
     for (std::size_t i = 0; i < live_.size(); ++i)
       if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) live_[i]->drawn();
   sweep();
-  os_.display.present(pen_.frame());
+  context.os.display.present(drawing.frame());
 
   if (pending_restart_) {
     pending_restart_ = false;
     pending_scene_.reset();
     end_everything();
-    os_.observer.restarted();
+    context.os.observer.restarted();
     enter(scene::start);
   } else if (pending_scene_) {
     const scene next = *pending_scene_;

@@ -1,5 +1,5 @@
 // A screen controller: one live object with a few fields of its own and up
-// to seven handlers, which the app calls in the frame order.
+// to seven handlers, which the shell calls in the frame order.
 #pragma once
 
 #include <array>
@@ -9,16 +9,17 @@
 
 namespace corevia {
 
-class app;
+class scene_host;
+class input_lock;
 
 class controller {
  public:
-  explicit controller(app& owner) : app_(owner) {}
+  explicit controller(scene_host& host) : host_(host) {}
   virtual ~controller() = default;
   controller(const controller&) = delete;
   controller& operator=(const controller&) = delete;
 
-  // The controller's kind, as `screens` lists it and end_all() matches it.
+  // The controller's kind, as `screens` lists it.
   virtual std::string_view kind() const = 0;
 
   virtual void created() {}
@@ -42,10 +43,12 @@ class controller {
   // Ends this controller; the rest of the calling handler still runs.
   void end();
 
-  app& app_;
+  scene_host& host_;
 
  private:
+  friend class scene_host;
   friend class app;
+  friend class input_lock;
   std::array<int, kTimerCount> timers_{};
   bool alive_ = true;
 };

@@ -5,11 +5,9 @@
 #include "core/date_time.h"
 #include "core/number_text.h"
 #include "core/save_keys.h"
-#include "shell/app.h"
 #include "shell/press_zone.h"
-#include "training/day_done_control.h"
-#include "training/level_done_control.h"
-#include "training/program_done_control.h"
+#include "shell/scene_host.h"
+#include "training/outcome_control.h"
 #include "training/workout_reminder.h"
 
 namespace corevia {
@@ -30,54 +28,49 @@ constexpr std::array<answer_band, 3> kAnswers{{
 
 }  // namespace
 
+feedback_control::feedback_control(scene_host& host, const screen_context& context)
+    : controller(host), state_(context.state), store_(context.store), os_(context.os), pen_(context.draw) {}
+
 void feedback_control::created() {
-  con.close();
-  arm(0, kLockFrames);
-  global_state& s = app_.state();
-  auto file = app_.store().open();
+  lock_.close(*this);
+  global_state& s = state_;
+  auto file = store_.open();
   s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
-  const date_time now = app_.os().clock.now();
+  const date_time now = os_.clock.now();
   s.nextworkout = add_days(now, 1);
   file.write_real(save_keys::kSave1, save_keys::kDay, s.daysfollowed + 1);
   file.write_real(save_keys::kSave1, save_keys::kNextworkout, s.nextworkout);
-  date = date_text(now);
   const std::string key = whole_text(s.daysfollowed);
-  file.write_string(save_keys::kDate, key, date);
+  file.write_string(save_keys::kDate, key, date_text(now));
   file.write_real(save_keys::kDailytotal, key, s.dailytotal);
   file.close();
-  schedule_workout_reminder(app_);
+  schedule_workout_reminder(os_);
 }
 
-void feedback_control::timer_ran_out(int timer) {
-  if (timer == 0) con.open();
-}
+void feedback_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
 void feedback_control::answer(feedback_answer given) {
-  const auto next = next_progress(app_.state().progress, given);
+  const auto next = next_progress(state_.progress, given);
   // A code outside the programme stays as it is stored; the day is done.
   if (next) {
-    auto file = app_.store().open();
+    auto file = store_.open();
     file.write_real(save_keys::kSave1, save_keys::kProgress, next->code);
     file.close();
   }
-  switch (next ? next->outcome : day_outcome::day_done) {
-    case day_outcome::day_done: app_.create<day_done_control>(); break;
-    case day_outcome::level_done: app_.create<level_done_control>(); break;
-    case day_outcome::program_done: app_.create<program_done_control>(); break;
-  }
+  host_.create<outcome_control>(next ? next->outcome : day_outcome::day_done);
   end();
 }
 
 void feedback_control::pressed(double x, double y) {
-  if (con)
+  if (lock_)
     for (const answer_band& band : kAnswers)
       if (alive() && band.zone.contains(x, y)) answer(band.answer);
-  app_.click();
+  host_.click();
 }
 
 void feedback_control::drawn() {
-  pen& p = app_.draw();
-  draw_screen_title(p, app_.state().title);
+  pen& p = pen_;
+  draw_screen_title(p, state_.title);
   p.font(font_slot::body);
   p.text(320, 350,
          "Just like a real personal trainer,\r\n"

@@ -7,14 +7,16 @@
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/screen_context.h"
 #include "training/transition.h"
 
 namespace corevia {
 
 class feedback_control final : public controller {
  public:
-  using controller::controller;
-  std::string_view kind() const override { return "feedback_control"; }
+  static constexpr std::string_view kKind = "feedback_control";
+  feedback_control(scene_host& host, const screen_context& context);
+  std::string_view kind() const override { return kKind; }
 
   void created() override;
   void timer_ran_out(int timer) override;
@@ -24,8 +26,11 @@ class feedback_control final : public controller {
  private:
   void answer(feedback_answer given);
 
-  input_lock con;
-  std::string date;  // the day's date text
+  global_state& state_;
+  save_store& store_;
+  const platform& os_;  // the clock, and the reminder's services
+  pen& pen_;
+  input_lock lock_;
 };
 
 }  // namespace corevia

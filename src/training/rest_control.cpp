@@ -1,50 +1,47 @@
 #include "training/rest_control.h"
 
-#include "core/number_text.h"
-#include "shell/app.h"
 #include "shell/press_zone.h"
+#include "shell/scene_host.h"
 #include "training/set_control.h"
 #include "training/set_table.h"
 
 namespace corevia {
 
+rest_control::rest_control(scene_host& host, const screen_context& context)
+    : controller(host), state_(context.state), audio_(context.os.audio), pen_(context.draw) {}
+
 void rest_control::created() {
-  timer = rest_seconds_for(app_.state().progress).value_or(kFallbackRestSeconds);
-  arm(0, kTickFrames);
-  arm(1, kLockFrames);
-  con.close();
+  seconds_left_ = rest_seconds_for(state_.progress).value_or(kFallbackRestSeconds);
+  arm(kTickTimer, kTickFrames);
+  lock_.close(*this);
 }
 
 void rest_control::back_to_set() {
   end();
-  app_.create<set_control>();
+  host_.create<set_control>();
 }
 
-void rest_control::timer_ran_out(int t) {
-  if (t == 1) {
-    con.open();
-    return;
-  }
-  if (timer > 0) --timer;
-  if (timer == 0) {
+void rest_control::timer_ran_out(int timer) {
+  if (lock_.timer_ran_out(timer) || timer != kTickTimer) return;
+  if (seconds_left_ > 0) --seconds_left_;
+  if (seconds_left_ == 0) {
     // The user may be away from the screen, catching their breath.
-    app_.os().audio.cue(sound_cue::rest_end);
+    audio_.cue(sound_cue::rest_end);
     back_to_set();
   } else {
-    arm(0, kTickFrames);
+    arm(kTickTimer, kTickFrames);
   }
 }
 
 void rest_control::pressed(double x, double y) {
   static constexpr press_zone kContinueBand{between(800, 900), any()};
-  if (con && kContinueBand.contains(x, y)) back_to_set();
-  app_.click();
+  if (lock_ && kContinueBand.contains(x, y)) back_to_set();
+  host_.click();
 }
 
 void rest_control::drawn() {
-  pen& p = app_.draw();
-  draw_countdown(p, "Now Rest For", timer);
-  p.image("continue", 0, 320, 850);
+  draw_countdown(pen_, "Now Rest For", seconds_left_);
+  pen_.image("continue", 0, 320, 850);
 }
 
 }  // namespace corevia

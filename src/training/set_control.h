@@ -5,13 +5,15 @@
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
 class set_control final : public controller {
  public:
-  using controller::controller;
-  std::string_view kind() const override { return "set_control"; }
+  static constexpr std::string_view kKind = "set_control";
+  set_control(scene_host& host, const screen_context& context);
+  std::string_view kind() const override { return kKind; }
 
   void created() override;
   void timer_ran_out(int timer) override;
@@ -19,10 +21,14 @@ class set_control final : public controller {
   void drawn() override;
 
  private:
+  void finish_set();
   void add_to_total(double count);
 
-  input_lock Done;       // presses are ignored until it opens
-  bool checked = false;  // one press finishes one set only
+  global_state& state_;
+  save_store& store_;
+  pen& pen_;
+  input_lock lock_;       // presses are ignored until it opens
+  bool finished_ = false;  // one press finishes one set only
 };
 
 }  // namespace corevia

@@ -4,7 +4,7 @@
 
 #include "core/number_text.h"
 #include "core/save_keys.h"
-#include "shell/app.h"
+#include "shell/scene_host.h"
 #include "shell/press_zone.h"
 #include "training/set_control.h"
 #include "training/set_table.h"
@@ -17,10 +17,17 @@ int placement_for(double n) {
   return 111;
 }
 
+training_control::training_control(scene_host& host, const screen_context& context)
+    : controller(host),
+      state_(context.state),
+      store_(context.store),
+      prompt_(context.os.prompt),
+      pen_(context.draw) {}
+
 void training_control::created() {
-  global_state& s = app_.state();
+  global_state& s = state_;
   {
-    auto file = app_.store().open();
+    auto file = store_.open();
     s.firsttime = file.read_real(save_keys::kSave1, save_keys::kFirsttime, 1);
     s.progress = file.read_real(save_keys::kSave1, save_keys::kProgress, 111);
     s.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
@@ -33,11 +40,11 @@ void training_control::created() {
   // A start press can come in the screen's very first frame, before any
   // every-frame step: derive today's sets now so it hands over the right ones.
   every_frame();
-  if (s.firsttime == 1) prompt_id_ = app_.os().prompt.show(kFitnessTestText, kFitnessTestDefault);
+  if (s.firsttime == 1) prompt_id_ = prompt_.show(kFitnessTestText, kFitnessTestDefault);
 }
 
 void training_control::every_frame() {
-  global_state& s = app_.state();
+  global_state& s = state_;
   if (const auto sets = sets_for(s.progress)) {
     s.set1 = sets->set1;
     s.set2 = sets->set2;
@@ -48,9 +55,9 @@ void training_control::every_frame() {
 
 void training_control::dialog_answered(const prompt_answer& answer) {
   if (!prompt_id_ || answer.id != *prompt_id_ || answer.status <= 0) return;
-  global_state& s = app_.state();
+  global_state& s = state_;
   s.beginningset = answer.value;
-  auto file = app_.store().open();
+  auto file = store_.open();
   file.write_real(save_keys::kSave1, save_keys::kFirsttime, 0);
   s.progress = placement_for(s.beginningset);
   file.write_real(save_keys::kSave1, save_keys::kProgress, s.progress);
@@ -63,22 +70,22 @@ void training_control::pressed(double x, double y) {
       {{between(800, 900), any()}, &training_control::main_menu},
   }};
   act_on_zones(*this, kZones, x, y);
-  app_.click();
+  host_.click();
 }
 
 void training_control::start_today() {
-  global_state& s = app_.state();
+  global_state& s = state_;
   s.display = s.set1;
   s.set = 1;
   end();
-  app_.create<set_control>();
+  host_.create<set_control>();
 }
 
-void training_control::main_menu() { app_.switch_scene(scene::start); }
+void training_control::main_menu() { host_.switch_scene(scene::start); }
 
 void training_control::drawn() {
-  const global_state& s = app_.state();
-  pen& p = app_.draw();
+  const global_state& s = state_;
+  pen& p = pen_;
   draw_screen_title(p, s.title);
   p.font(font_slot::heading);
   p.text(320, 350, "Progress of Level " + whole_text(s.level));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "shell/controller.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
@@ -22,8 +23,9 @@ int placement_for(double n);
 
 class training_control final : public controller {
  public:
-  using controller::controller;
-  std::string_view kind() const override { return "training_control"; }
+  static constexpr std::string_view kKind = "training_control";
+  training_control(scene_host& host, const screen_context& context);
+  std::string_view kind() const override { return kKind; }
 
   void created() override;
   void every_frame() override;
@@ -35,6 +37,10 @@ class training_control final : public controller {
   void start_today();
   void main_menu();
 
+  global_state& state_;
+  save_store& store_;
+  prompt_service& prompt_;
+  pen& pen_;
   std::optional<int> prompt_id_;
 };
 

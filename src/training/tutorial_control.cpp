@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/app.h"
+#include "shell/scene_host.h"
 #include "shell/press_zone.h"
 #include "training/set_control.h"
 
@@ -44,37 +44,33 @@ const tutorial& tutorial_for(int number) {
 }
 
 void tutorial_control::created() {
-  page = 1;
-  lock_.close();
-  arm(0, kLockFrames);
+  page_ = 1;
+  lock_.close(*this);
 }
 
-void tutorial_control::timer_ran_out(int timer) {
-  if (timer == 0) lock_.open();
-}
+void tutorial_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
 void tutorial_control::back_to_set() {
   end();
-  app_.create<set_control>();
+  host_.create<set_control>();
 }
 
 void tutorial_control::pressed(double x, double y) {
   if (lock_ && kContinueBand.contains(x, y)) {
-    lock_.close();
-    ++page;
-    arm(0, kLockFrames);
-    if (page == static_cast<int>(tutorial_.pages.size()) + 1) back_to_set();
+    lock_.close(*this);
+    ++page_;
+    if (page_ == static_cast<int>(tutorial_.pages.size()) + 1) back_to_set();
   }
   // Done works with the lock closed too.
   if (alive() && kDoneBand.contains(x, y)) back_to_set();
-  app_.click();
+  host_.click();
 }
 
 void tutorial_control::drawn() {
-  pen& p = app_.draw();
+  pen& p = pen_;
   draw_screen_title(p, tutorial_.title);
   p.font(font_slot::body);
-  const tutorial_page& shown = tutorial_.pages[static_cast<std::size_t>(page - 1)];
+  const tutorial_page& shown = tutorial_.pages[static_cast<std::size_t>(page_ - 1)];
   p.text(320, 330, shown.heading);
   p.image(shown.picture, 0, 320, 530);
   p.image("continue", 0, 320, 750);

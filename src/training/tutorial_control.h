@@ -7,6 +7,7 @@
 
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/screen_context.h"
 
 namespace corevia {
 
@@ -25,8 +26,10 @@ const tutorial& tutorial_for(int number);
 
 class tutorial_control final : public controller {
  public:
-  tutorial_control(app& owner, int number) : controller(owner), tutorial_(tutorial_for(number)) {}
-  std::string_view kind() const override { return "tutorial_control"; }
+  static constexpr std::string_view kKind = "tutorial_control";
+  tutorial_control(scene_host& host, const screen_context& context, int number)
+      : controller(host), pen_(context.draw), tutorial_(tutorial_for(number)) {}
+  std::string_view kind() const override { return kKind; }
 
   void created() override;
   void timer_ran_out(int timer) override;
@@ -36,8 +39,9 @@ class tutorial_control final : public controller {
  private:
   void back_to_set();
 
+  pen& pen_;
   const tutorial& tutorial_;
-  int page = 1;
+  int page_ = 1;
   input_lock lock_;
 };
 

@@ -1,7 +1,6 @@
 #include "training/workout_reminder.h"
 
 #include "core/date_time.h"
-#include "shell/app.h"
 
 namespace corevia {
 
@@ -24,10 +23,10 @@ const std::array<std::string_view, 16> kWorkoutSayings{
     "Wake up your muscles and get moving!",
 };
 
-void schedule_workout_reminder(app& a) {
-  const date_time fire = add_days(a.os().clock.now(), 2);
-  const std::string_view saying = kWorkoutSayings[a.os().random.pick(kWorkoutSayings.size()) % kWorkoutSayings.size()];
-  a.os().notify.schedule(fire, kReminderTitle, saying, kReminderData);
+void schedule_workout_reminder(const platform& os) {
+  const date_time fire = add_days(os.clock.now(), 2);
+  const std::string_view saying = kWorkoutSayings[os.random.pick(kWorkoutSayings.size()) % kWorkoutSayings.size()];
+  os.notify.schedule(fire, kReminderTitle, saying, kReminderData);
 }
 
 }  // namespace corevia

@@ -5,15 +5,17 @@
 #include <array>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace corevia {
 
-class app;
 
 inline constexpr std::string_view kReminderTitle = "Time to Workout!";
 inline constexpr std::string_view kReminderData = "daily_reward";
 
 extern const std::array<std::string_view, 16> kWorkoutSayings;
 
-void schedule_workout_reminder(app& a);
+// Two days after `os.clock.now()`, with a saying drawn by `os.random`.
+void schedule_workout_reminder(const platform& os);
 
 }  // namespace corevia

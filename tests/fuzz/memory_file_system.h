@@ -13,6 +13,7 @@ class memory_file_system final : public file_system {
  public:
   std::map<std::filesystem::path, std::string> files;
   int replaces = 0;  // renames onto a path, i.e. committed writes
+  std::map<std::filesystem::path, int> replaces_of;
 
   file_read read(const std::filesystem::path& path) override {
     const auto f = files.find(path);
@@ -50,6 +51,7 @@ class memory_file_system final : public file_system {
     files[to] = std::move(bytes);
     touch(to);
     ++replaces;
+    ++replaces_of[to];
     return true;
   }
   bool sync_folder(const std::filesystem::path&) override { return true; }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as savedata.ini: the store reads every key the app reads,
 // makes a set save and a day log, and what it wrote must read back exactly
 // while every other key reads as before.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!std::isfinite(total) || !std::isfinite(day)) fail("a non-finite number was read");
     f.close();
   }
-  if (files.replaces != 0) fail("reading wrote the file");
+  if (files.replaces != 0) fail("reading wrote a file");
 
   std::vector<key_name> names = testing::named_keys(text);
   if (names.size() > 64) names.resize(64);
@@ -107,8 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto f = store.open();
     f.write_string(odd_key.first, odd_key.second, odd);
   }
-  if (!store.last_write_ok() || files.replaces != 3) fail("a write did not reach the file");
-  if (files.files.contains(kFolder / "savedata.ini.tmp")) fail("a temporary file was left");
+  if (!store.last_write_ok() || files.replaces_of[kFolder / "savedata.ini"] != 3)
+    fail("a write did not reach the file");
+  for (const auto& [path, bytes] : files.files)
+    if (path.filename().string().find(".tmp") != std::string::npos) fail("a temporary file was left");
+  // A value that could not be read was kept in a copy before it was replaced.
+  for (const auto& [path, bytes] : files.files)
+    if (path.filename().string().starts_with("savedata.ini.unreadable-") && bytes != text)
+      fail("a copy of the damaged file is not the file as it was");
 
   // A relaunch reads what was written, exactly, and the rest as before.
   save_store relaunched(files, kFolder);
@@ -129,9 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (string_at(3) != date_text(testing::training_day(when))) fail("the date did not read back", date_key);
   if (!same(real_at(2), dailytotal)) fail("the daily total did not read back", done_key);
   if (string_at(1) != odd) fail("a string did not read back", odd_key);
+  // Names match without regard to case.
+  const auto lower = [](key_name k) {
+    for (std::string* s : {&k.first, &k.second})
+      for (char& c : *s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return k;
+  };
+  const std::vector<key_name> written{lower(total_key), lower(day_key), lower(next_key),
+                                      lower(date_key),  lower(done_key), lower(odd_key)};
   for (std::size_t i = 0; i < unrelated; ++i) {
     const key_name& k = names[i];
-    if (k == total_key || k == day_key || k == next_key || k == date_key || k == done_key || k == odd_key) continue;
+    if (std::find(written.begin(), written.end(), lower(k)) != written.end()) continue;
     if (after.strings[i] != before.strings[i]) fail("an unrelated key changed", k);
     if (!same(after.reals[i], before.reals[i])) fail("an unrelated number changed", k);
   }

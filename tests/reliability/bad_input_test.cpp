@@ -11,8 +11,9 @@
 #include <sstream>
 
 #include "fault_file_system.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/session.h"
 #include "platform/headless/play.h"
+#include "as_user.h"
 #include "play_session.h"
 #include "reliability_fixture.h"
 #include "app/corevia_app.h"
@@ -180,25 +181,27 @@ TEST(BadInput, AnUnwritableFolderKeepsTheFileAndTheAppGoesOn) {
   data_folder data;
   data.lay_out(kSaved);
   std::ostringstream events;
-  headless_platform runtime(events, to_date_time({2026, 3, 5, 18, 30, 0}), 7);
-  const platform services = runtime.services();
   fault_file_system files;
   files.fail_kind(fs_call::open_new);  // as a read-only folder fails
-  save_store store(files, data.path());
-  corevia_app whole(services, store, load_deployment(asset_folder() / "deployment.ini"));
-  app& corevia = whole.shell();
+  session_options options;
+  options.data = data.path();
+  options.now = to_date_time({2026, 3, 5, 18, 30, 0});
+  options.seed = 7;
+  options.files = &files;
+  headless_session run(make_corevia, events, options);
+  save_store& store = run.store();
+  app& corevia = static_cast<corevia_app&>(run.app()).shell();
   const auto frames = [&](int n, std::optional<press> at = std::nullopt) {
     for (int i = 0; i < n; ++i) {
-      runtime.set_frame(corevia.frame_number() + 1);
       if (at && i == n - 1) {
-        corevia.run_frame({&*at, 1});
+        run.frame({&*at, 1});
       } else {
-        corevia.run_frame();
+        run.frame();
       }
     }
   };
   const press done{320, 850};
-  corevia.launch();
+  run.launch();
   frames(15, press{320, 550});
   frames(1, press{320, 750});  // start: set 1 of the programme at code 212
   frames(16, done);            // set 1 done: its save fails
@@ -223,15 +226,16 @@ TEST(BadInput, AnUnwritableFolderKeepsTheFileAndTheAppGoesOn) {
 
 // Where permissions do stop writes (not as root), the real thing.
 TEST(BadInput, AReadOnlyFolderKeepsTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the test above covers it";
   player p;
   p.write_save(kSaved);
-  ::chmod(p.data().path().c_str(), 0500);
-  const play_result r = p.run(kOneSet + "frames 16\npress 320 850\nframes 16\npress 320 850\nscreens\n");
-  ::chmod(p.data().path().c_str(), 0700);
-  ASSERT_EQ(r.status, 0);
-  EXPECT_TRUE(r.has("screens training: rest_control"));
-  EXPECT_EQ(p.save_text(), kSaved);
+  as_unprivileged({p.data().path(), p.save_path()}, [&] {
+    ::chmod(p.data().path().c_str(), 0500);
+    const play_result r = p.run(kOneSet + "frames 16\npress 320 850\nframes 16\npress 320 850\nscreens\n");
+    ::chmod(p.data().path().c_str(), 0700);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.has("screens training: rest_control"));
+    EXPECT_EQ(p.save_text(), kSaved);
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "core/durable_replace.h"
 #include "core/save_store.h"
 #include "play_session.h"
 #include "save_steps.h"
@@ -102,7 +103,13 @@ class data_folder {
     if (!std::filesystem::exists(save())) return std::nullopt;
     return read_file(save());
   }
-  bool temp_on_disk() const { return std::filesystem::exists(temp()); }
+  // Any temporary file of the save, whichever process named it.
+  bool temp_on_disk() const {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path(), ec))
+      if (is_temp_of(e.path().filename().string(), save_store::kFileName)) return true;
+    return false;
+  }
 
  private:
   std::filesystem::path root_;

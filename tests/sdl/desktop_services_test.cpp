@@ -1,71 +1,17 @@
 #include "platform/sdl/desktop_services.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "core/date_time.h"
-#include "core/save_store.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/sdl/cue_relay.h"
 
 namespace corevia::sdl {
 namespace {
-
-struct temp_folder {
-  temp_folder()
-      : path(std::filesystem::temp_directory_path() / ("corevia-notify-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~temp_folder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
-
-TEST(DesktopNotifications, ShowsEachDueReminderOnceAcrossRestarts) {
-  temp_folder dir;
-  posix_file_system fs;
-  std::vector<std::string> shown;
-  const auto recorder = [&shown](bool ok) {
-    return [&shown, ok](const reminder& r) {
-      shown.push_back(r.title);
-      return ok;
-    };
-  };
-  const date_time now = to_date_time({2026, 3, 5, 18, 30, 0});
-  {
-    desktop_notifications n(fs, dir.path, "", recorder(true));
-    n.schedule(add_days(now, -1), "while closed", "m", "d");
-    n.schedule(add_days(now, 1), "tomorrow", "m", "d");
-    n.schedule(add_days(now, 2), "cannot show", "m", "d");
-  }
-  // A reset deletes the save file; the reminders stay.
-  save_store(fs, dir.path).remove();
-  {
-    // The next launch shows the one that fell due while closed.
-    desktop_notifications n(fs, dir.path, "", recorder(true));
-    n.show_due(now);
-    EXPECT_EQ(shown, std::vector<std::string>{"while closed"});
-    n.show_due(now);
-    EXPECT_EQ(shown.size(), 1u);
-  }
-  {
-    desktop_notifications n(fs, dir.path, "", recorder(true));
-    n.show_due(add_days(now, 1.5));
-    EXPECT_EQ(shown, (std::vector<std::string>{"while closed", "tomorrow"}));
-  }
-  {
-    // One that cannot be shown is dropped, not retried.
-    desktop_notifications n(fs, dir.path, "", recorder(false));
-    n.show_due(add_days(now, 3));
-    n.show_due(add_days(now, 3));
-  }
-  desktop_notifications n(fs, dir.path, "", recorder(true));
-  n.show_due(add_days(now, 10));
-  EXPECT_EQ(shown, (std::vector<std::string>{"while closed", "tomorrow", "cannot show"}));
-}
 
 // Sets an environment variable for one scope.
 class scoped_env {
@@ -93,12 +39,46 @@ TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
     EXPECT_TRUE(s.audible());
     s.click();
     s.click();
+    Mix_HaltChannel(-1);
+    // The end of a rest plays the chime, which rings on well after a
+    // click would have ended.
+    s.cue(sound_cue::rest_end);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    SDL_Delay(200);
+    EXPECT_EQ(Mix_Playing(-1), 1);
   }
   {
     const scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     click_sound s;
     EXPECT_FALSE(s.audible());
     s.click();  // silence, not failure
+    s.cue(sound_cue::rest_end);
+  }
+}
+
+// A stand-in device sound that notes what it played.
+class noted_sound final : public sound {
+ public:
+  std::vector<std::string> played;
+  void click() override { played.push_back("click"); }
+  void cue(sound_cue) override { played.push_back("chime"); }
+};
+
+TEST(CueRelay, TheRestEndCallsTheUserOnlyWhenCoreviaIsNotInFront) {
+  for (const bool in_front : {true, false}) {
+    SCOPED_TRACE(in_front);
+    noted_sound device;
+    std::vector<std::string> asked;
+    cue_relay relay(device, {[&] { return in_front; }, [&] { asked.push_back("flash"); },
+                             [&](std::string_view text) { asked.push_back(std::string(text)); }});
+    relay.click();
+    EXPECT_TRUE(asked.empty());  // a click never calls
+    relay.cue(sound_cue::rest_end);
+    EXPECT_EQ(device.played, (std::vector<std::string>{"click", "chime"}));
+    if (in_front)
+      EXPECT_TRUE(asked.empty());
+    else
+      EXPECT_EQ(asked, (std::vector<std::string>{"flash", "Rest is over"}));
   }
 }
 

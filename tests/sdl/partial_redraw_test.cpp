@@ -119,6 +119,7 @@ struct scene {
   double overlap_y = 590;  // promo_app_1, overlapping "training" at 550
   std::string notes = "Easy\r\nNormal";
   bool missing_art = false;
+  bool previous = false, next = false;  // the record pages' pager labels
 
   display_list build() const {
     display_list d;
@@ -132,6 +133,8 @@ struct scene {
     d.add_text(text(font_slot::body, text_align::left, 24, 20, level, {200, 30, 30}));
     d.add_text(text(font_slot::heading, text_align::left, 500, 250, notes));
     if (missing_art) d.add_image({"no_such_image", 0, 520, 460});
+    if (previous) d.add_text(text(font_slot::body, text_align::center, 230, 660, "<<< Previous"));
+    if (next) d.add_text(text(font_slot::body, text_align::center, 510, 660, "Next >>>"));
     return d;
   }
 };
@@ -169,6 +172,9 @@ std::vector<step> steps() {
       {"the icon after it", [](scene& s, overlay&) { s.icon_frame = 0; }, expect::part},
       {"missing art beside", [](scene& s, overlay&) { s.missing_art = true; }, expect::part},
       {"and gone", [](scene& s, overlay&) { s.missing_art = false; }, expect::part},
+      {"pager labels, drawn on their controls", [](scene& s, overlay&) { s.previous = s.next = true; }, expect::part},
+      {"next gone: the previous control shrinks", [](scene& s, overlay&) { s.next = false; }, expect::part},
+      {"the pager gone", [](scene& s, overlay&) { s.previous = false; }, expect::part},
       {"the interstitial", [](scene&, overlay& o) { o.interstitial = true; }, expect::whole},
       {"closed", [](scene&, overlay& o) { o.interstitial = false; }, expect::whole},
       {"the banner gone", [](scene&, overlay& o) { o.banner = false; }, expect::part},

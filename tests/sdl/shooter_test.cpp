@@ -99,16 +99,22 @@ TEST(FrameShooter, PromptDrawsOverTheFrame) {
   const auto shooter = make_frame_shooter(asset_folder());
   ASSERT_NE(shooter, nullptr);
   display_list frame;
+  frame.add_text({font_slot::title, text_align::center, kBlack, 320, 60, "Corevia"});
   const prompt_view prompt{"How many sit ups?\r\n\r\nTotal:", "10"};
   const auto png = temp_png("prompt");
   ASSERT_TRUE(shooter->shoot(frame, &prompt, png));
   const picture p(png);
   std::filesystem::remove(png);
   ASSERT_TRUE(p.ok());
-  // The backdrop dims the frame outside the panel.
+  // The backdrop dims the frame outside the panel with the app's navy
+  // tint, and the frame shows through it.
   const rgb dim = p.at(10, 10);
   EXPECT_LT(dim.r, 200);
-  EXPECT_EQ(dim.r, dim.b);
+  EXPECT_LT(dim.r, dim.b);
+  int darkest = 255;
+  for (int y = 60; y < 110; ++y)
+    for (int x = 220; x < 420; ++x) darkest = std::min(darkest, p.at(x, y).r);
+  EXPECT_LT(darkest, 60);
   // Inside the panel, white; the OK button blue (enabled: the default).
   EXPECT_TRUE(is_white(p.at(60, 880)));
   canvas_box ok{};

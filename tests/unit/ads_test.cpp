@@ -5,11 +5,9 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "core/save_store.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/session.h"
 #include "play_session.h"
 #include "app/corevia_app.h"
-#include "platform/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {
@@ -121,53 +119,28 @@ TEST(Ads, LeavingTheRecordsEndsTheCountdown) {
 // The app on a deployment of the test's own, on a system that may be iOS.
 class custom_run {
  public:
-  custom_run(deployment d, bool ios)
-      : system_(runtime_, ios),
-        services_{runtime_, runtime_, runtime_, runtime_, runtime_, system_,
-                  runtime_, runtime_, runtime_, runtime_},
-        store_(files_, folder_.path()),
-        whole_(services_, store_, std::move(d)) {
-    app_.launch();
-  }
+  custom_run(deployment d, bool ios) : run_(make_corevia, events_, options(std::move(d), ios)) { run_.launch(); }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame({});
-  }
-  void press(double x, double y) {
-    const corevia::press p{x, y};
-    frame({&p, 1});
-  }
-  void ad_ready() { runtime_.set_ad_ready(); }
+  void frames(int n) { run_.frames(n); }
+  void press(double x, double y) { run_.press_at(x, y); }
+  void ad_ready() { run_.runtime().set_ad_ready(); }
   std::string events() const { return events_.str(); }
-  corevia::app& app() { return app_; }
+  corevia::app& app() { return static_cast<corevia_app&>(run_.app()).shell(); }
 
  private:
-  class system_as final : public system_services {
-   public:
-    system_as(system_services& real, bool ios) : real_(real), ios_(ios) {}
-    void keep_awake() override { real_.keep_awake(); }
-    void open_address(std::string_view a) override { real_.open_address(a); }
-    bool is_ios() override { return ios_; }
-
-   private:
-    system_services& real_;
-    bool ios_;
-  };
-
-  void frame(std::span<const corevia::press> presses) {
-    runtime_.set_frame(app_.frame_number() + 1);
-    app_.run_frame(presses);
+  session_options options(deployment d, bool ios) {
+    session_options o;
+    o.data = folder_.path();
+    o.now = to_date_time({2026, 3, 5, 18, 30, 0});
+    o.seed = 7;
+    o.config = std::move(d);
+    o.is_ios = ios;
+    return o;
   }
 
   std::ostringstream events_;
-  headless_platform runtime_{events_, to_date_time({2026, 3, 5, 18, 30, 0}), 7};
-  system_as system_;
-  platform services_;
   corevia::testing::temp_folder folder_;
-  posix_file_system files_;
-  save_store store_;
-  corevia::corevia_app whole_;
-  corevia::app& app_ = whole_.shell();
+  headless_session run_;
 };
 
 TEST(Ads, EachSystemUsesItsOwnPairAndAnEmptyAppIdMeansNoAds) {

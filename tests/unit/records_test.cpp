@@ -8,7 +8,7 @@
 #include "core/date_time.h"
 #include "core/number_text.h"
 #include "core/save_store.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/session.h"
 #include "play_session.h"
 #include "app/corevia_app.h"
 #include "platform/posix/assets.h"
@@ -227,23 +227,21 @@ TEST(RecordPages, RowsFollowTheFileWhileThePageIsOpen) {
   corevia::testing::temp_folder folder;
   corevia::testing::write_file(folder / "savedata.ini", "[save1]\nDay=1\n");
   std::ostringstream events;
-  headless_platform runtime(events, to_date_time({2026, 3, 5, 18, 30, 0}), 7);
-  const platform services = runtime.services();
-  posix_file_system files;
-  save_store store(files, folder.path());
-  corevia_app whole(services, store, load_deployment(asset_folder() / "deployment.ini"));
-  app& corevia = whole.shell();
-  const auto frame = [&](std::span<const press> presses = {}) {
-    runtime.set_frame(corevia.frame_number() + 1);
-    corevia.run_frame(presses);
-  };
+  session_options options;
+  options.data = folder.path();
+  options.now = to_date_time({2026, 3, 5, 18, 30, 0});
+  options.seed = 7;
+  headless_session run(make_corevia, events, options);
+  headless_platform& runtime = run.runtime();
+  app& corevia = static_cast<corevia_app&>(run.app()).shell();
+  const auto frame = [&](std::span<const press> presses = {}) { run.frame(presses); };
   const auto drew = [&](std::string_view text, double x, double y) {
     for (const draw_command& c : runtime.last_frame().commands())
       if (c.what == draw_command::kind::text && c.text.text == text && c.text.x == x && c.text.y == y)
         return true;
     return false;
   };
-  corevia.launch();
+  run.launch();
   for (int i = 0; i < 14; ++i) frame();
   const press to_records{320, 790};
   frame({&to_records, 1});

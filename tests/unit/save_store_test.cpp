@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/save_keys.h"
+#include "as_user.h"
 #include "play_session.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -125,15 +126,18 @@ TEST_F(SaveStore, AFolderThatDoesNotExistIsMadeOnTheFirstWrite) {
 }
 
 TEST_F(SaveStore, AFailedWriteKeepsTheOldFileAndTheNextWriteIsComplete) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   { store.open().write_real(keys::kSave1, keys::kTotal, 5); }
-  ::chmod(folder.path().c_str(), 0500);
-  { store.open().write_real(keys::kSave1, keys::kDay, 1); }
-  EXPECT_FALSE(store.last_write_ok());
-  EXPECT_EQ(read_file(file()), "[save1]\nTotal=5\n");
-  ::chmod(folder.path().c_str(), 0700);
-  { store.open().write_real(keys::kSave1, keys::kTotal, 6); }
-  EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\nDay=1\n");
+  testing::as_unprivileged({folder.path(), file()}, [&] {
+    ::chmod(folder.path().c_str(), 0500);
+    { store.open().write_real(keys::kSave1, keys::kDay, 1); }
+    EXPECT_FALSE(store.last_write_ok());
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=5\n");
+    ::chmod(folder.path().c_str(), 0700);
+    { store.open().write_real(keys::kSave1, keys::kTotal, 6); }
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\nDay=1\n");
+    EXPECT_FALSE(store.unsaved());
+  });
 }
 
 }  // namespace

@@ -13,10 +13,11 @@ namespace corevia {
 namespace {
 
 std::vector<std::string> journal;
+const app* shell_under_test = nullptr;  // for the frame numbers in the journal
 
 class probe final : public controller {
  public:
-  probe(app& a, std::string name) : controller(a), name_(std::move(name)) {}
+  probe(scene_host& host, const screen_context&, std::string name) : controller(host), name_(std::move(name)) {}
   std::string_view kind() const override { return "probe"; }
   void created() override { log("created"); }
   void every_frame() override { log("frame"); }
@@ -27,7 +28,7 @@ class probe final : public controller {
   }
   void pressed(double, double) override {
     log("press");
-    if (spawn_on_press_) app_.create<probe>(name_ + "+");
+    if (spawn_on_press_) host_.create<probe>(name_ + "+");
     if (end_on_press_) {
       end();
       log("still running after end");
@@ -36,7 +37,7 @@ class probe final : public controller {
   void ended() override { log("ended"); }
 
   void log(const std::string& what) {
-    journal.push_back(std::to_string(app_.frame_number()) + " " + name_ + " " + what);
+    journal.push_back(std::to_string(shell_under_test->frame_number()) + " " + name_ + " " + what);
   }
   using controller::arm;
   int rearm_ = 0;
@@ -48,7 +49,10 @@ class probe final : public controller {
 
 class Shell : public ::testing::Test {
  protected:
-  void SetUp() override { journal.clear(); }
+  void SetUp() override {
+    journal.clear();
+    shell_under_test = &a;
+  }
   std::ostringstream events;
   headless_platform runtime{events, 46086.5, 1};
   platform services = runtime.services();
@@ -108,7 +112,7 @@ TEST_F(Shell, EndAllEndsEveryLiveControllerOfAKindOnly) {
   a.launch();
   a.create<probe>("a");
   a.create<probe>("b");
-  a.end_all("probe");
+  a.end_all<probe>();
   frame();
   EXPECT_EQ(a.live_kinds(), (std::vector<std::string_view>{"start_control"}));
 }

@@ -149,6 +149,10 @@ struct recording_page final : web_host, canvas_surface {
   void want_notifications() override { calls.push_back("want-notifications"); }
   void begin(int, int) override { ++paints; }
   void fill(const pixel_rect&, rgba) override {}
+  void fill_rounded(const pixel_rect& r, int radius, rgba) override {
+    calls.push_back("rounded " + std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) + ' ' +
+                    std::to_string(r.h) + ' ' + std::to_string(radius));
+  }
   void clip(const pixel_rect& r) override {
     calls.push_back("clip " + std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) + ' ' +
                     std::to_string(r.h));
@@ -345,6 +349,32 @@ TEST(WebPainter, AChangedPictureIsDrawnAgainInItsAreaOnly) {
   // A new size, or the interstitial, draws everything again.
   EXPECT_EQ(painter.paint(moved, {}, 641, 960).size(), 1u);
   EXPECT_EQ(painter.paint(moved, {false, true}, 641, 960)[0], (pixel_rect{0, 0, 641, 960}));
+}
+
+TEST(WebPainter, TheRecordPagersControlsLieUnderTheirLabels) {
+  recording_page page;
+  image_book images;
+  web_painter painter(page, images);
+  display_list frame;
+  frame.add_text(font_slot::body, text_align::center, kBlack, 230, 660, "<<< Previous");
+  frame.add_text(font_slot::body, text_align::center, kBlack, 510, 660, "Next >>>");
+  const std::vector<look::control> controls = look::controls(frame);
+  ASSERT_FALSE(controls.empty());
+  painter.paint(frame, {}, 640, 960);
+  // Each control: its edge, then its fill, before any text.
+  std::vector<std::string> drawn;
+  for (const std::string& c : page.calls)
+    if (c.starts_with("rounded") || c.starts_with("text")) drawn.push_back(c.substr(0, c.find(' ')));
+  std::vector<std::string> want(2 * controls.size(), "rounded");
+  want.insert(want.end(), 2, "text");
+  EXPECT_EQ(drawn, want);
+  const canvas_box& b = controls[0].box;
+  const std::string first = *std::find_if(page.calls.begin(), page.calls.end(),
+                                          [](const std::string& c) { return c.starts_with("rounded"); });
+  EXPECT_EQ(first.substr(0, first.rfind(' ')),
+            "rounded " + std::to_string(static_cast<int>(std::lround(b.x))) + ' ' +
+                std::to_string(static_cast<int>(std::lround(b.y))) + ' ' + std::to_string(static_cast<int>(std::lround(b.x + b.w)) - static_cast<int>(std::lround(b.x))) +
+                ' ' + std::to_string(static_cast<int>(std::lround(b.y + b.h)) - static_cast<int>(std::lround(b.y))));
 }
 
 TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {

@@ -33,6 +33,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT_DIR = os.path.join(ROOT, "assets", "images")
 FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+MANIFEST = os.path.join(HERE, "labels.tsv")
 
 # --------------------------------------------------------------------------
 # Palette
@@ -79,13 +80,30 @@ BODY_FAR = "#AEB9CC"
 MUSCLE = CORAL_500
 MUSCLE_FAR = CORAL_700
 
+# Colour roles: each colour of a control means one thing (docs/look.md).
+# Every gradient stop keeps its label at 4.5:1 or more.
+#   main     the way on through a training day (start, done, continue)
+#   second   everything else that goes somewhere (menus, tutorial, share)
+#   hard / right / easy   the three answers after a day
+#   current  where the user is in the programme: the marked difficulty and
+#            level, the set badges, the progress bar
+#   danger   wiping the saved data
+MAIN_TOP, MAIN_BOT, MAIN_LIP = "#C74E1E", "#A83E12", "#7A2C0B"
+HARD_TOP, HARD_BOT, HARD_LIP = "#B02A74", "#921F5F", "#661542"
+RIGHT_TOP, RIGHT_BOT, RIGHT_LIP = "#168045", "#106636", "#0A4725"
+EASY_TOP, EASY_BOT, EASY_LIP = "#2F64D4", "#234FB0", "#183A85"
+DANGER_TOP, DANGER_BOT, DANGER_LIP = "#C0262D", "#9F1D22", "#701418"
+GOLD_TOP, GOLD_BOT, GOLD_LIP = "#F6C04A", "#E9A522", "#B97D0B"
+
 # Button styles: gradient top, gradient bottom, lip (3D edge), label colour
 STYLES = {
-    "coral": dict(top=CORAL_400, bot=CORAL_600, lip=CORAL_700, text=WHITE),
-    "navy": dict(top=NAVY_500, bot=NAVY_700, lip=NAVY_950, text=WHITE),
-    "teal": dict(top=TEAL_400, bot=TEAL_500, lip=TEAL_700, text=WHITE),
-    "blue": dict(top=BLUE_400, bot=BLUE_500, lip=BLUE_700, text=WHITE),
-    "red": dict(top=RED_400, bot=RED_500, lip=RED_700, text=WHITE),
+    "main": dict(top=MAIN_TOP, bot=MAIN_BOT, lip=MAIN_LIP, text=WHITE),
+    "second": dict(top=NAVY_500, bot=NAVY_700, lip=NAVY_950, text=WHITE),
+    "hard": dict(top=HARD_TOP, bot=HARD_BOT, lip=HARD_LIP, text=WHITE),
+    "right": dict(top=RIGHT_TOP, bot=RIGHT_BOT, lip=RIGHT_LIP, text=WHITE),
+    "easy": dict(top=EASY_TOP, bot=EASY_BOT, lip=EASY_LIP, text=WHITE),
+    "danger": dict(top=DANGER_TOP, bot=DANGER_BOT, lip=DANGER_LIP, text=WHITE),
+    "current": dict(top=GOLD_TOP, bot=GOLD_BOT, lip=GOLD_LIP, text=NAVY_950),
 }
 
 
@@ -178,6 +196,7 @@ class Svg:
         self.defs = []
         self.items = []
         self.n = 0
+        self.labels = []  # (id, text, size, ink, opacity, backdrop)
 
     def _stops(self, stops):
         out = []
@@ -208,6 +227,15 @@ class Svg:
 
     def add(self, s):
         self.items.append(s)
+
+    def label(self, text, size, ink, backdrop, body, opacity=1.0):
+        """Adds a text label: `body` is its SVG (the glyph outlines, and a
+        shadow under them when it has one), grouped under an id so that the
+        label can be told from what lies behind it (tools/art/labels.tsv
+        lists every label; a test draws each image with and without it)."""
+        lid = "label-%d" % (len(self.labels) + 1)
+        self.labels.append((lid, text, size, ink, opacity, backdrop))
+        self.add('<g id="%s">\n%s\n</g>' % (lid, body))
 
     def render(self):
         out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
@@ -438,24 +466,28 @@ GLYPHS = {"grid": glyph_grid, "gear": glyph_gear, "people": glyph_people, "share
 # Buttons
 # --------------------------------------------------------------------------
 LIP = 4          # visible depth of the darker edge under each button
-CAP_RATIO = 0.38  # label cap height relative to the button height
+CAP_RATIO = 0.34  # label cap height relative to the button height
 
 
 def radius_for(h):
     return min(h * 0.38, 28.0)
 
 
-def button_body(svg, w, h, style, y0=1.0):
+def button_body(svg, w, h, style, y0=1.0, x0=1.0, x1=None, y1=None):
     """Filled button body: darker lip + vertical gradient + soft top sheen.
-    The body spans y0 .. h-1 (lip included).  Returns (body_top, body_height)."""
+    The body spans x0 .. x1 and y0 .. y1 (lip included; by default the
+    image less a 1-unit margin).  Returns (body_top, body_height)."""
     st = STYLES[style]
-    r = radius_for(h)
-    bh = h - 1 - y0 - LIP
-    svg.add(rect(1, y0 + LIP, w - 2, bh, r, fill=st["lip"]))
+    x1 = w - 1 if x1 is None else x1
+    y1 = h - 1 if y1 is None else y1
+    r = radius_for(y1 - y0)
+    bw = x1 - x0
+    bh = y1 - y0 - LIP
+    svg.add(rect(x0, y0 + LIP, bw, bh, r, fill=st["lip"]))
     g = svg.lin(0, y0, 0, y0 + bh, [(0, st["top"]), (1, st["bot"])])
-    svg.add(rect(1, y0, w - 2, bh, r, fill=g))
+    svg.add(rect(x0, y0, bw, bh, r, fill=g))
     sheen = svg.lin(0, y0, 0, y0 + bh * 0.6, [(0, WHITE, 0.45), (1, WHITE, 0.0)])
-    svg.add(rect(2.25, y0 + 1.25, w - 4.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
+    svg.add(rect(x0 + 1.25, y0 + 1.25, bw - 2.5, bh - 2.5, r - 1.25, fill="none", stroke=sheen,
                  stroke_width=1.5))
     return y0, bh
 
@@ -464,7 +496,7 @@ def outline_body(svg, w, h, color):
     """Light button body with coloured outline (unselected toggle look)."""
     r = radius_for(h)
     bh = h - 2 - LIP
-    svg.add(rect(1, 1 + LIP, w - 2, bh, r, fill=GREY_300))
+    svg.add(rect(1, 1 + LIP, w - 2, bh, r, fill=GREY_400))
     g = svg.lin(0, 1, 0, 1 + bh, [(0, WHITE), (1, GREY_50)])
     sw = 2.5
     svg.add(rect(1 + sw / 2, 1 + sw / 2, w - 2 - sw, bh - sw, r - sw / 2, fill=g,
@@ -472,10 +504,12 @@ def outline_body(svg, w, h, color):
     return 1, bh
 
 
-def label_on(svg, text, size, cx, cy, color, shadow=True):
+def label_on(svg, text, size, cx, cy, color, backdrop, shadow=True):
+    parts = []
     if shadow:
-        svg.add(text_path(text, size, cx, cy + 1.5, "#000000", opacity=0.2))
-    svg.add(text_path(text, size, cx, cy, color))
+        parts.append(text_path(text, size, cx, cy + 1.5, "#000000", opacity=0.2))
+    parts.append(text_path(text, size, cx, cy, color))
+    svg.label(text, size, color, backdrop, "\n".join(parts))
 
 
 def make_button(w, h, text, style, glyph=None):
@@ -486,7 +520,7 @@ def make_button(w, h, text, style, glyph=None):
     pad = max(radius_for(h) * 1.1, 16)
     if glyph is None:
         size = fit_size(text, CAP_RATIO * h, w - 2 * pad)
-        label_on(svg, text, size, w / 2, cy, color)
+        label_on(svg, text, size, w / 2, cy, color, style)
     else:
         gs = bh * 0.46
         gap = gs * 0.45
@@ -498,46 +532,51 @@ def make_button(w, h, text, style, glyph=None):
         svg.add('<g opacity="0.2" transform="translate(0 1.5)">%s</g>'
                 % GLYPHS[glyph](gx, cy, gs, "#000000"))
         svg.add(GLYPHS[glyph](gx, cy, gs, color))
-        label_on(svg, text, size, tx, cy, color)
+        label_on(svg, text, size, tx, cy, color, style)
     return svg
 
 
-def make_tile(w, h, text, style, glyph, size):
-    """Bottom-row tile: glyph above a smaller label."""
+def make_tile(w, h, body, text, style, glyph, size):
+    """Bottom-row tile: glyph above a smaller label.  The image is centred
+    where the menu draws it; the body (x0, x1, y0, y1 in image units) is
+    placed inside it to fill the tile's press zone, which is neither
+    centred on that point nor the same width for the three tiles."""
     svg = Svg(w, h)
-    # the body starts a little lower so the tile row keeps a gap to the
-    # 52-tall button drawn 60 units above it
-    top, bh = button_body(svg, w, h, style, y0=8.0)
+    x0, x1, y0, y1 = body
+    top, bh = button_body(svg, w, h, style, y0=y0, x0=x0, x1=x1, y1=y1)
+    cx = (x0 + x1) / 2
     color = STYLES[style]["text"]
-    gs = bh * 0.42
+    gs = bh * 0.4
     cap = FONT.cap * size / FONT.upm
     gap = bh * 0.1
     total = gs + gap + cap
-    y0 = top + bh / 2 - total / 2
-    gcy = y0 + gs / 2
-    tcy = y0 + gs + gap + cap / 2
+    gy = top + bh / 2 - total / 2
+    gcy = gy + gs / 2
+    tcy = gy + gs + gap + cap / 2
     svg.add('<g opacity="0.2" transform="translate(0 1.5)">%s</g>'
-            % GLYPHS[glyph](w / 2, gcy, gs, "#000000"))
+            % GLYPHS[glyph](cx, gcy, gs, "#000000"))
     if glyph == "people":
-        svg.add(glyph_people(w / 2, gcy, gs, color, sep=STYLES[style]["top"]))
+        svg.add(glyph_people(cx, gcy, gs, color, sep=STYLES[style]["top"]))
     else:
-        svg.add(GLYPHS[glyph](w / 2, gcy, gs, color))
-    label_on(svg, text, size, w / 2, tcy, color)
+        svg.add(GLYPHS[glyph](cx, gcy, gs, color))
+    label_on(svg, text, size, cx, tcy, color, style)
     return svg
 
 
 def make_toggle(w, h, text, selected, size):
     svg = Svg(w, h)
     if selected:
-        top, bh = button_body(svg, w, h, "coral")
-        # bold inner ring marks the selection
+        # the current choice: filled in the programme's gold, a fine inner
+        # ring and a dark label
+        top, bh = button_body(svg, w, h, "current")
         r = radius_for(h)
-        svg.add(rect(4.5, 4.5, w - 9, bh - 7, r - 3.5, fill="none", stroke=WHITE,
-                     stroke_width=2.0, opacity=0.85))
-        label_on(svg, text, size, w / 2, top + bh / 2, WHITE)
+        svg.add(rect(4.5, 4.5, w - 9, bh - 7, r - 3.5, fill="none", stroke=NAVY_950,
+                     stroke_width=1.5, opacity=0.45))
+        label_on(svg, text, size, w / 2, top + bh / 2, STYLES["current"]["text"], "current",
+                 shadow=False)
     else:
-        top, bh = outline_body(svg, w, h, CORAL_600)
-        label_on(svg, text, size, w / 2, top + bh / 2, CORAL_600, shadow=False)
+        top, bh = outline_body(svg, w, h, NAVY_600)
+        label_on(svg, text, size, w / 2, top + bh / 2, NAVY_700, "outline", shadow=False)
     return svg
 
 
@@ -555,7 +594,7 @@ def make_progress(pct):
     ih = h - 2 * inset
     svg.add(rect(inset, inset, w - 2 * inset, ih, ih / 2, fill=NAVY_950, opacity=0.55))
     fw = max(ih, (w - 2 * inset) * pct / 100.0)
-    fg = svg.lin(0, inset, 0, inset + ih, [(0, CORAL_400), (1, CORAL_600)])
+    fg = svg.lin(0, inset, 0, inset + ih, [(0, GOLD_TOP), (1, GOLD_BOT)])
     svg.add(rect(inset, inset, fw, ih, ih / 2, fill=fg))
     sheen = svg.lin(0, inset, 0, inset + ih / 2, [(0, WHITE, 0.35), (1, WHITE, 0)])
     svg.add(rect(inset + 4, inset + 3, fw - 8, ih / 2 - 2, (ih / 2 - 2) / 2, fill=sheen))
@@ -659,7 +698,7 @@ def make_icon(frame):
 # --------------------------------------------------------------------------
 # Set badges
 # --------------------------------------------------------------------------
-SET_STYLE = {1: "teal", 2: "blue", 3: "coral"}
+SET_STYLE = {1: "current", 2: "current", 3: "current"}
 
 
 def badge_disc(svg, cx, cy, r, style):
@@ -685,9 +724,10 @@ def make_badge_small(n):
     s = 56
     svg = Svg(s, s)
     badge_disc(svg, 28, 28, 27, SET_STYLE[n])
+    ink = STYLES[SET_STYLE[n]]["text"]
     size = FONT.size_for_cap(22)
-    label_on(svg, str(n), size, 28, 24.5, WHITE)
-    pips(svg, 28, 43.5, n, 2.6, 8, WHITE)
+    label_on(svg, str(n), size, 28, 24.5, ink, SET_STYLE[n], shadow=False)
+    pips(svg, 28, 43.5, n, 2.6, 8, ink)
     return svg
 
 
@@ -696,12 +736,13 @@ def make_badge_large(n):
     svg = Svg(s, s)
     badge_disc(svg, 80, 80, 79, SET_STYLE[n])
     st = STYLES[SET_STYLE[n]]
-    svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.25))
+    svg.add(circle(80, 78, 66, fill="none", stroke=WHITE, stroke_width=2, opacity=0.45))
+    ink = st["text"]
     size = FONT.size_for_cap(36)
-    label_on(svg, str(n), size, 80, 42, WHITE)
-    svg.add('<g opacity="0.2">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
-    svg.add(situp_figure(85, 115, 0.94, 40, WHITE, floor_opacity=0.6))
-    pips(svg, 80, 134, n, 3.6, 12, WHITE)
+    label_on(svg, str(n), size, 80, 42, ink, SET_STYLE[n], shadow=False)
+    svg.add('<g opacity="0.25">%s</g>' % situp_figure(85, 116.5, 0.94, 40, st["lip"], floor=False))
+    svg.add(situp_figure(85, 115, 0.94, 40, ink, floor_opacity=0.45))
+    pips(svg, 80, 134, n, 3.6, 12, ink)
     return svg
 
 
@@ -1130,21 +1171,24 @@ def svg_muscle_fill(s, x1, y1, x2, y2, stops):
     return s.lin(x1, y1, x2, y2, stops)
 
 
+LABEL_MIN = 16.0  # the smallest label: an em of 16 canvas units
+
+
 def legend(svg, names, cy):
-    size = FONT.size_for_cap(10.5)
-    cap = FONT.cap * size / FONT.upm
+    size = LABEL_MIN
     chips = []
     for n in names:
         w = FONT.ink_width(n, size)
         chips.append((n, w + 34))
-    gap = 8
+    gap = 6
     total = sum(c[1] for c in chips) + gap * (len(chips) - 1)
+    assert total <= 392, names
     x = 200 - total / 2
-    h = 26
+    h = 28
     for n, w in chips:
         svg.add(rect(x, cy - h / 2, w, h, h / 2, fill=WHITE, stroke=GREY_300, stroke_width=1.2))
         svg.add(circle(x + 14, cy, 5, fill=MUSCLE))
-        svg.add(text_path(n, size, x + 24 + (w - 34) / 2, cy, NAVY_700))
+        svg.label(n, size, NAVY_700, "chip", text_path(n, size, x + 24 + (w - 34) / 2, cy, NAVY_700))
         x += w + gap
 
 
@@ -1155,7 +1199,7 @@ def make_muscles(muscles_front, muscles_back, names):
     for cx, view, ms in ((112, "front", muscles_front), (288, "back", muscles_back)):
         chart_figure(svg, cx, 8, k, view, ms)
         cap = "FRONT" if view == "front" else "BACK"
-        svg.add(text_path(cap, FONT.size_for_cap(8), cx, 241, GREY_500))
+        svg.label(cap, LABEL_MIN, NAVY_600, "card", text_path(cap, LABEL_MIN, cx, 241, NAVY_600))
     legend(svg, names, 271)
     return svg
 
@@ -1203,16 +1247,18 @@ def make_ad_banner():
     _, a1 = FONT.layout(part1)
     _, a2 = FONT.layout(sep)
     s = size / FONT.upm
-    svg.add(path(FONT.path_left(part1, size, x, base), fill=WHITE))
-    svg.add(path(FONT.path_left(sep, size, x + a1 * s, base), fill=GREY_400))
-    svg.add(path(FONT.path_left(part2, size, x + (a1 + a2) * s, base), fill=CORAL_300))
+    svg.label(part1, size, WHITE, "banner", path(FONT.path_left(part1, size, x, base), fill=WHITE))
+    svg.label(sep.strip(), size, GREY_400, "banner",
+              path(FONT.path_left(sep, size, x + a1 * s, base), fill=GREY_400))
+    svg.label(part2, size, CORAL_300, "banner",
+              path(FONT.path_left(part2, size, x + (a1 + a2) * s, base), fill=CORAL_300))
     # small "Ad" tag on the right
     tag = "AD"
-    ts = FONT.size_for_cap(9)
-    tw = FONT.ink_width(tag, ts) + 14
-    svg.add(rect(w - 14 - tw, 29.5 - 9.5, tw, 19, 9.5, fill="none", stroke=WHITE,
+    ts = LABEL_MIN
+    tw = FONT.ink_width(tag, ts) + 16
+    svg.add(rect(w - 14 - tw, 29.5 - 12, tw, 24, 12, fill="none", stroke=WHITE,
                  stroke_width=1.4, opacity=0.55))
-    svg.add(text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE, opacity=0.7))
+    svg.label(tag, ts, WHITE, "banner", text_path(tag, ts, w - 14 - tw / 2, 29.5, WHITE))
     return svg
 
 
@@ -1233,28 +1279,32 @@ def make_ad_interstitial():
     ts = FONT.size_for_cap(12)
     tw = FONT.ink_width(tag, ts) + 28
     svg.add(rect(320 - tw / 2, 60, tw, 30, 15, fill=WHITE, opacity=0.12))
-    svg.add(text_path(tag, ts, 320, 75, WHITE, opacity=0.8))
+    svg.label(tag, ts, WHITE, "interstitial", text_path(tag, ts, 320, 75, WHITE, opacity=0.8), opacity=0.8)
     # emblem
     icon_content(svg, 320 - 120, 330 - 120, 240, 3)
     # headline
     hs = FONT.size_for_cap(40)
-    svg.add(text_path("Stronger core,", hs, 320, 560, WHITE))
-    svg.add(text_path("steadier you.", hs, 320, 625, CORAL_300))
+    svg.label("Stronger core,", hs, WHITE, "interstitial", text_path("Stronger core,", hs, 320, 560, WHITE))
+    svg.label("steadier you.", hs, CORAL_300, "interstitial",
+              text_path("steadier you.", hs, 320, 625, CORAL_300))
     sub_s = FONT.size_for_cap(17)
-    svg.add(text_path("Corevia Plus \u00b7 guided plans for every level", sub_s, 320, 700, GREY_300))
+    sub_t = "Corevia Plus \u00b7 guided plans for every level"
+    svg.label(sub_t, sub_s, GREY_300, "interstitial", text_path(sub_t, sub_s, 320, 700, GREY_300))
     # three feature dots
     for i, (col, lab) in enumerate(((TEAL_400, "Daily plans"), (CORAL_500, "Smart pacing"),
                                     (BLUE_400, "Progress stats"))):
         x = 320 + (i - 1) * 190
         svg.add(circle(x, 770, 7, fill=col))
-        svg.add(text_path(lab, FONT.size_for_cap(13), x, 800, WHITE, opacity=0.85))
+        svg.label(lab, FONT.size_for_cap(13), WHITE, "interstitial",
+                  text_path(lab, FONT.size_for_cap(13), x, 800, WHITE, opacity=0.85), opacity=0.85)
     # close hint
     hint = "Tap to close"
     hsz = FONT.size_for_cap(13)
     hw = FONT.ink_width(hint, hsz) + 40
     svg.add(rect(320 - hw / 2, 885, hw, 38, 19, fill="none", stroke=WHITE, stroke_width=1.5,
                  opacity=0.35))
-    svg.add(text_path(hint, hsz, 320, 904, WHITE, opacity=0.75))
+    svg.label(hint, hsz, WHITE, "interstitial", text_path(hint, hsz, 320, 904, WHITE, opacity=0.75),
+              opacity=0.75)
     return svg
 
 
@@ -1275,32 +1325,46 @@ def text_svg(text, cap, color="#000000", pad=4):
 # --------------------------------------------------------------------------
 # Catalogue
 # --------------------------------------------------------------------------
+LABELS = []  # (image, id, size, ink, opacity, backdrop, text) of every label
+
+
 def build():
     files = {}
 
     def put(name, svg):
         assert name not in files, name
         files[name] = svg.render()
+        for lid, text, size, ink, opacity, backdrop in svg.labels:
+            LABELS.append((name, lid, size, ink, opacity, backdrop, text))
 
     # icon
     for i in range(8):
         put("icon-%d" % i, make_icon(i))
 
     # main menu
-    put("training", make_button(440, 52, "Start Training", "coral"))
-    put("promo_app_1", make_button(440, 52, "Our Push-Up Coach", "navy"))
-    put("promo_app_2", make_button(440, 52, "Our Squat Coach", "navy"))
-    put("promo_videos", make_button(440, 52, "Workout Videos", "navy"))
-    put("record", make_button(440, 52, "My Records", "navy"))
-    tiles = [("moreapps", 180, "More Apps", "grid"), ("setting", 160, "Settings", "gear"),
-             ("social_page", 180, "Community", "people")]
-    tsize = min(fit_size(t, 0.2 * 72, w - 26) for _, w, t, _ in tiles)
-    for name, w, text, glyph in tiles:
-        put(name, make_tile(w, 72, text, "teal", glyph, tsize))
+    # The rows are 60 apart and press in bands 60 tall: each row is 54
+    # tall, 3 inside its band at the top and the bottom.
+    put("training", make_button(440, 56, "Start Training", "main"))
+    put("promo_app_1", make_button(440, 56, "Our Push-Up Coach", "second"))
+    put("promo_app_2", make_button(440, 56, "Our Squat Coach", "second"))
+    put("promo_videos", make_button(440, 56, "Workout Videos", "second"))
+    put("record", make_button(440, 56, "My Records", "second"))
+    # The tiles are drawn centred on (140|320|500, 850) and press in
+    # 820 < y < 900 and x < 230, 235 < x < 405, x > 430: each body fills
+    # its zone to within 3 units, with the same 40-unit margin at both
+    # sides of the screen.  Images are 96 tall (802..898 on the canvas).
+    tiles = [("moreapps", 200, (0, 189), "More Apps", "grid"),
+             ("setting", 168, (1, 167), "Settings", "gear"),
+             ("social_page", 200, (32, 200), "Community", "people")]
+    tsize = min(fit_size(t, 14.4, (x1 - x0) - 26) for _, _, (x0, x1), t, _ in tiles)
+    for name, w, (x0, x1), text, glyph in tiles:
+        put(name, make_tile(w, 96, (x0, x1, 21, 95), text, "second", glyph, tsize))
 
     # training overview
-    put("start_today", make_button(420, 84, "Start Today", "coral"))
-    put("main_menu", make_button(420, 84, "Main Menu", "navy"))
+    # The big buttons are 100 apart and press in bands 100 tall: each is 94
+    # tall, 3 inside its band.
+    put("start_today", make_button(420, 96, "Start Today", "main"))
+    put("main_menu", make_button(420, 96, "Main Menu", "second"))
     put("progress_bar_1", make_progress(0))
     put("progress_bar_2", make_progress(33))
     put("progress_bar_3", make_progress(66))
@@ -1309,15 +1373,15 @@ def build():
         put("%d_200" % n, make_badge_large(n))
 
     # set screen
-    put("tutorial", make_button(420, 84, "Tutorial", "navy"))
-    put("done", make_button(420, 84, "Done", "coral"))
-    put("continue", make_button(420, 84, "Continue", "coral"))
+    put("tutorial", make_button(420, 96, "Tutorial", "second"))
+    put("done", make_button(420, 96, "Done", "main"))
+    put("continue", make_button(420, 96, "Continue", "main"))
 
     # feedback
-    put("too_hard", make_button(420, 84, "Too Hard", "coral"))
-    put("just_right", make_button(420, 84, "Just Right", "teal"))
-    put("too_easy", make_button(420, 84, "Too Easy", "blue"))
-    put("fb", make_button(420, 84, "Share", "teal", glyph="share"))
+    put("too_hard", make_button(420, 96, "Too Hard", "hard"))
+    put("just_right", make_button(420, 96, "Just Right", "right"))
+    put("too_easy", make_button(420, 96, "Too Easy", "easy"))
+    put("fb", make_button(420, 96, "Share", "second", glyph="share"))
 
     # settings
     levels = [("easy", "Easy"), ("normal", "Normal"), ("hard", "Hard")]
@@ -1329,7 +1393,7 @@ def build():
     for n in range(1, 9):
         put("%d-0" % n, make_toggle(56, 56, str(n), True, nsize))
         put("%d-1" % n, make_toggle(56, 56, str(n), False, nsize))
-    put("reset_everthing", make_button(420, 84, "Reset Everything", "red"))
+    put("reset_everthing", make_button(420, 96, "Reset Everything", "danger"))
 
     # sponsor
     put("bg", make_bg())
@@ -1363,6 +1427,13 @@ def main(argv):
         with open(os.path.join(OUT_DIR, name + ".svg"), "w", encoding="utf-8") as fh:
             fh.write(files[name])
     print("wrote %d files to %s" % (len(files), OUT_DIR))
+    with open(MANIFEST, "w", encoding="utf-8") as fh:
+        fh.write("# Every text label of the artwork, written by make_art.py: image, label id,\n"
+                 "# em size (canvas units), ink, opacity, what lies behind it, text.\n")
+        for row in sorted(LABELS):
+            name, lid, size, ink, opacity, backdrop, text = row
+            fh.write("\t".join([name, lid, fmt(size), ink, fmt(opacity), backdrop, text]) + "\n")
+    print("wrote %d labels to %s" % (len(LABELS), MANIFEST))
     if mock_dir:
         os.makedirs(mock_dir, exist_ok=True)
         mocks = {

@@ -31,8 +31,8 @@ std::string one_line(std::string_view text) {
 }  // namespace
 
 headless_platform::headless_platform(std::ostream& events, date_time start,
-                                     unsigned long long seed)
-    : out_(events), clock_base_(start), random_(seed) {}
+                                     unsigned long long seed, bool ios)
+    : out_(events), clock_base_(start), random_(seed), ios_(ios) {}
 
 platform headless_platform::services() {
   return platform{*this, *this, *this, *this, *this, *this, *this, *this, *this, *this};

@@ -31,7 +31,7 @@ class headless_platform final : public clock_source,
                                 public ad_service,
                                 public lifecycle_observer {
  public:
-  headless_platform(std::ostream& events, date_time start, unsigned long long seed);
+  headless_platform(std::ostream& events, date_time start, unsigned long long seed, bool ios = false);
 
   platform services();
 
@@ -58,7 +58,7 @@ class headless_platform final : public clock_source,
   int show(std::string_view text, int default_value) override;
   void keep_awake() override;
   void open_address(std::string_view address) override;
-  bool is_ios() override { return false; }
+  bool is_ios() override { return ios_; }
   void schedule(date_time fire_time, std::string_view title, std::string_view message,
                 std::string_view data) override;
   void init() override {}
@@ -89,6 +89,7 @@ class headless_platform final : public clock_source,
   std::optional<pending> prompt_;
   std::vector<prompt_answer> answers_;
   std::string ad_status_ = "Not ready";
+  bool ios_;
 };
 
 }  // namespace corevia

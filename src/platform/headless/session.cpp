@@ -8,7 +8,7 @@ namespace corevia {
 
 headless_session::headless_session(const app_factory& make, std::ostream& events,
                                    const session_options& options)
-    : runtime_(events, options.now, options.seed),
+    : runtime_(events, options.now, options.seed, options.is_ios),
       services_(runtime_.services()),
       store_(options.files ? *options.files : own_files_, options.data, [this] { return runtime_.now(); }),
       app_(make(services_, store_,

@@ -23,6 +23,7 @@ struct session_options {
   unsigned long long seed = 1;
   std::optional<deployment> config;  // default: the assets' deployment.ini
   file_system* files = nullptr;      // default: the real one
+  bool is_ios = false;               // what the device says it runs
 };
 
 class headless_session {

@@ -23,7 +23,11 @@ std::filesystem::path asset_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (const auto& candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+    // Beside the program, one folder up, or installed: PREFIX/bin/corevia
+    // with PREFIX/share/corevia/assets.
+    const std::filesystem::path bin = exe.parent_path();
+    for (const auto& candidate : {bin / "assets", bin.parent_path() / "assets",
+                                  bin.parent_path() / "share" / "corevia" / "assets"})
       if (std::filesystem::is_regular_file(candidate / "deployment.ini", ec)) return candidate;
   }
   return COREVIA_SOURCE_ASSET_DIR;

@@ -8,8 +8,9 @@
 
 namespace corevia {
 
-// The assets folder: next to the executable when installed, else the
-// source tree's.
+// The assets folder, found from the program's own file: beside it, one
+// folder up, or PREFIX/share/corevia/assets for PREFIX/bin/corevia when
+// installed; else the source tree's.
 std::filesystem::path asset_folder();
 
 // Reads a deployment file; a missing or unreadable one leaves every value

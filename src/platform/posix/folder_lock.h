@@ -29,6 +29,9 @@ class folder_lock {
   outcome take(const std::filesystem::path& folder,
                std::chrono::milliseconds wait = std::chrono::milliseconds(0));
   bool held() const { return fd_ >= 0; }
+  // The descriptor of the held lock (-1 when none), for handing the lock to
+  // a helper that works for this process (corevia-remind --for-app).
+  int descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;

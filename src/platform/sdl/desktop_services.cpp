@@ -7,14 +7,29 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sdl/click_wave.h"
-#include "platform/sdl/feed_address.h"
+#include "platform/sdl/chime_wave.h"
+#include "platform/click_wave.h"
+#include "platform/feed_address.h"
 
-#ifdef COREVIA_HAVE_LIBNOTIFY
-#include <libnotify/notify.h>
-#endif
 
 namespace corevia::sdl {
+
+namespace {
+
+// A mono wave as 16-bit samples on every channel, kept in `samples`, which
+// the chunk plays from.
+Mix_Chunk* stereo_chunk(const std::vector<float>& wave, int channels,
+                        std::vector<unsigned char>& samples) {
+  samples.resize(wave.size() * static_cast<std::size_t>(channels) * sizeof(Sint16));
+  auto* out = reinterpret_cast<Sint16*>(samples.data());
+  for (const float v : wave) {
+    const auto s = static_cast<Sint16>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
+    for (int c = 0; c < channels; ++c) *out++ = s;
+  }
+  return Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
+}
+
+}  // namespace
 
 click_sound::click_sound() {
   audio_init_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -35,13 +50,13 @@ click_sound::click_sound() {
     for (int c = 0; c < kChannels; ++c) *out++ = s;
   }
   chunk_ = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+  chime_ = stereo_chunk(chime_wave(kRate), kChannels, chime_samples_);
 }
 
 click_sound::~click_sound() {
-  if (chunk_) {
-    Mix_HaltChannel(-1);
-    Mix_FreeChunk(chunk_);
-  }
+  if (chunk_ || chime_) Mix_HaltChannel(-1);
+  if (chunk_) Mix_FreeChunk(chunk_);
+  if (chime_) Mix_FreeChunk(chime_);
   if (mixer_open_) Mix_CloseAudio();
   if (audio_init_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -50,7 +65,9 @@ void click_sound::click() {
   if (chunk_) Mix_PlayChannel(-1, chunk_, 0);
 }
 
-void click_sound::cue(sound_cue /*what*/) {}
+void click_sound::cue(sound_cue what) {
+  if (what == sound_cue::rest_end && chime_) Mix_PlayChannel(-1, chime_, 0);
+}
 
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }
 
@@ -63,52 +80,6 @@ void desktop_system::open_address(std::string_view address) {
 }
 
 bool desktop_system::is_ios() { return std::strcmp(SDL_GetPlatform(), "iOS") == 0; }
-
-bool show_desktop_notification(const reminder& r, const std::filesystem::path& icon) {
-#ifdef COREVIA_HAVE_LIBNOTIFY
-  if (!notify_is_initted() && !notify_init("Corevia")) return false;
-  NotifyNotification* n = notify_notification_new(
-      r.title.c_str(), r.message.c_str(), icon.empty() ? nullptr : icon.c_str());
-  if (!n) return false;
-  GError* error = nullptr;
-  const bool shown = notify_notification_show(n, &error);
-  if (error) {
-    SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "reminder not shown: %s", error->message);
-    g_error_free(error);
-  }
-  g_object_unref(G_OBJECT(n));
-  return shown;
-#else
-  (void)r;
-  (void)icon;
-  return false;
-#endif
-}
-
-desktop_notifications::desktop_notifications(file_system& files, std::filesystem::path folder,
-                                             std::filesystem::path icon, shower show)
-    : book_(files, std::move(folder)), show_(std::move(show)) {
-  if (!show_)
-    show_ = [icon = std::move(icon)](const reminder& r) { return show_desktop_notification(r, icon); };
-  book_.load();
-}
-
-desktop_notifications::~desktop_notifications() {
-#ifdef COREVIA_HAVE_LIBNOTIFY
-  if (notify_is_initted()) notify_uninit();
-#endif
-}
-
-void desktop_notifications::schedule(date_time fire_time, std::string_view title,
-                                     std::string_view message, std::string_view data) {
-  book_.add({fire_time, std::string(title), std::string(message), std::string(data)});
-}
-
-void desktop_notifications::show_due(date_time now) {
-  // Taken out of the book before showing: one that cannot be shown is
-  // dropped, never shown twice.
-  for (const reminder& r : book_.take_due(now)) show_(r);
-}
 
 void browser_feed_dialog::open(std::string_view /*kind*/, const feed_payload& payload,
                                int /*options*/) {

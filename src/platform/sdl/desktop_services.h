@@ -1,12 +1,11 @@
-// The SDL runtime's device services for a desktop: click sound, keep-awake,
-// opening addresses, reminders through the desktop's notification service,
-// the feed dialog in the browser, and the real random source.
+// The SDL runtime's device services for a desktop: the click and the
+// rest-end chime, keep-awake, opening addresses, the feed dialog in the
+// browser, and the real random source. Reminders are handed to
+// corevia-remind (desktop/reminder_handoff.h).
 //
-// Supports: sound through SDL2_mixer (no audio device: silence); reminders
-// kept across restarts (reminder_book) and shown through libnotify when it
-// was found at build time; the web share dialog of the social network.
-// Does not: notify while the app is closed (a reminder that fell due then
-// shows at the next launch), sign in to the social network, vibrate.
+// Supports: sound through SDL2_mixer (no audio device: silence), both
+// sounds synthesised; the web share dialog of the social network. Does
+// not: sign in to the social network, vibrate.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +16,7 @@
 
 #include "core/file_system.h"
 #include "platform/platform.h"
-#include "platform/sdl/reminder_book.h"
+#include "platform/desktop/reminder_handoff.h"
 
 struct Mix_Chunk;
 
@@ -38,6 +37,8 @@ class click_sound final : public sound {
   bool audio_init_ = false, mixer_open_ = false;
   std::vector<unsigned char> samples_;  // the chunk plays from this buffer
   Mix_Chunk* chunk_ = nullptr;
+  std::vector<unsigned char> chime_samples_;  // the rest-end chime
+  Mix_Chunk* chime_ = nullptr;
 };
 
 class desktop_system final : public system_services {
@@ -45,28 +46,6 @@ class desktop_system final : public system_services {
   void keep_awake() override;
   void open_address(std::string_view address) override;
   bool is_ios() override;
-};
-
-// Shows a reminder on the desktop; false when it could not be shown.
-bool show_desktop_notification(const reminder& r, const std::filesystem::path& icon);
-
-class desktop_notifications final : public notifications {
- public:
-  using shower = std::function<bool(const reminder&)>;
-  // `show` puts a reminder on the desktop; by default libnotify's.
-  desktop_notifications(file_system& files, std::filesystem::path folder,
-                        std::filesystem::path icon, shower show = {});
-  ~desktop_notifications() override;
-
-  void schedule(date_time fire_time, std::string_view title, std::string_view message,
-                std::string_view data) override;
-  // Shows the reminders due at `now`, each once; those that cannot be
-  // shown are dropped.
-  void show_due(date_time now);
-
- private:
-  reminder_book book_;
-  shower show_;
 };
 
 class browser_feed_dialog final : public feed_dialog {

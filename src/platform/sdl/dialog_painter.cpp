@@ -14,7 +14,9 @@ void draw_dialog(painter& p, const dialog_view& d) {
   using L = dialog_layout;
   constexpr colour kInk{34, 34, 34};
   text_metrics& metrics = p.fonts();
-  p.fill({0, 0, kCanvasWidth, kCanvasHeight}, {0, 0, 0, 120});
+  // A navy scrim, light enough that the screen stays in view around the
+  // panel: the app's own tint, not a grey sheet.
+  p.fill({0, 0, kCanvasWidth, kCanvasHeight}, {18, 26, 51, 92});
 
   // The text keeps the keypad where it is and grows the panel upwards;
   // a very long text steps the size down until it fits.
@@ -28,6 +30,9 @@ void draw_dialog(painter& p, const dialog_view& d) {
     if (top - L::kPadding >= L::kPanelMinTop) break;
   }
   const double panel_top = std::max(L::kPanelMinTop, top - L::kPadding);
+  // A soft shadow lifts the panel off the screen beneath.
+  p.fill_rounded({L::kPanelLeft, panel_top + 4, L::kPanelRight - L::kPanelLeft, L::kPanelBottom - panel_top},
+                 26, {18, 26, 51, 34});
   p.fill_rounded({L::kPanelLeft, panel_top, L::kPanelRight - L::kPanelLeft, L::kPanelBottom - panel_top},
                  26, {255, 255, 255, 255});
   for (std::size_t i = 0; i < lines.size(); ++i) {

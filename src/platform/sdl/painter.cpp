@@ -74,15 +74,24 @@ void painter::each_line(const text_command& t, Fn fn) {
   }
 }
 
-std::vector<placed_command> painter::wanted(const display_list& frame, const overlay& over) const {
+std::vector<placed_command> painter::wanted(const display_list& frame,
+                                            const std::vector<look::control>& under,
+                                            const overlay& over) const {
   std::vector<placed_command> items;
-  items.reserve(frame.commands().size() + 1);
-  for (const corevia::draw_command& cmd : frame.commands()) items.push_back({cmd, {}, {}, true});
+  items.reserve(under.size() + frame.commands().size() + 1);
+  for (const look::control& c : under) items.push_back({{}, {}, {}, true, c});
+  for (const corevia::draw_command& cmd : frame.commands()) items.push_back({cmd, {}, {}, true, {}});
   if (over.banner) items.push_back(banner_command());
   return items;
 }
 
 void painter::locate(placed_command& p) {
+  if (p.control) {
+    const canvas_box& b = p.control->box;
+    p.bounds = box_.to_pixels(b.x, b.y, b.w, b.h);
+    p.clip_exact = true;
+    return;
+  }
   if (p.cmd.what == draw_command::kind::text) {
     pixel_rect all{};
     each_line(p.cmd.text, [&](const rendered_line&, const pixel_rect& d) { all = unite(all, d); });
@@ -101,8 +110,20 @@ void painter::locate(placed_command& p) {
   }
 }
 
+void painter::draw_control(const look::control& c) {
+  // The edge, and the fill inside it.
+  const canvas_box& b = c.box;
+  const double edge = look::kControlEdgeWidth;
+  const auto sdl = [](colour k) { return SDL_Color{k.r, k.g, k.b, 255}; };
+  fill_rounded(b, c.radius, sdl(look::kControlEdge));
+  fill_rounded({b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, c.radius - edge,
+               sdl(look::kControlFill));
+}
+
 void painter::draw_placed(const placed_command& p) {
-  if (p.cmd.what == draw_command::kind::text)
+  if (p.control)
+    draw_control(*p.control);
+  else if (p.cmd.what == draw_command::kind::text)
     each_line(p.cmd.text, [&](const rendered_line& e, const pixel_rect& d) { copy(e.texture.get(), d); });
   else
     draw_image(p.cmd.image.name, p.cmd.image.frame, p.cmd.image.x, p.cmd.image.y, p.expected);
@@ -138,8 +159,13 @@ void painter::draw_in(const pixel_rect& r, const std::vector<placed_command>& it
 }
 
 void painter::paint(const display_list& frame, const overlay& over, const letterbox& box) {
+  paint(frame, look::controls(frame), over, box);
+}
+
+void painter::paint(const display_list& frame, const std::vector<look::control>& under,
+                    const overlay& over, const letterbox& box) {
   box_ = box;
-  std::vector<placed_command> items = wanted(frame, over);
+  std::vector<placed_command> items = wanted(frame, under, over);
   for (placed_command& p : items) locate(p);
   draw_all(items, over);
   diff_.record(std::move(items), over, box_);
@@ -148,7 +174,7 @@ void painter::paint(const display_list& frame, const overlay& over, const letter
 std::vector<pixel_rect> painter::update(const display_list& frame, const overlay& over,
                                         const letterbox& box) {
   box_ = box;
-  std::vector<placed_command> next = wanted(frame, over);
+  std::vector<placed_command> next = wanted(frame, look::controls(frame), over);
   const redraw plan = diff_.compare(next, over, box_, [this](placed_command& p) { locate(p); });
   if (plan.whole) draw_all(next, over);
   for (const pixel_rect& r : plan.rects) draw_in(r, next);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/layout/look.h"
 #include "platform/layout/text_layout.h"
 #include "platform/sdl/asset_index.h"
 #include "platform/sdl/image_cache.h"
@@ -38,8 +39,13 @@ class painter {
   painter(const painter&) = delete;
   painter& operator=(const painter&) = delete;
 
-  // Draws the whole output.
+  // Draws the whole output: the look's controls of the frame, then the
+  // frame, then the overlays.
   void paint(const display_list& frame, const overlay& over, const letterbox& box);
+  // The same over the given controls instead of the frame's own (a test
+  // measures a text against what lies behind it, control included).
+  void paint(const display_list& frame, const std::vector<look::control>& under,
+             const overlay& over, const letterbox& box);
   // For an output that still holds the picture this painter drew last:
   // clears and draws again only where the new one differs, or everything
   // when that is simpler (see picture_diff). The output rectangles drawn;
@@ -75,7 +81,9 @@ class painter {
   // Calls fn(line, dest) for each drawn line of a text command.
   template <typename Fn>
   void each_line(const text_command& t, Fn fn);
-  std::vector<placed_command> wanted(const display_list& frame, const overlay& over) const;
+  std::vector<placed_command> wanted(const display_list& frame, const std::vector<look::control>& under,
+                                     const overlay& over) const;
+  void draw_control(const look::control& c);
   void locate(placed_command& p);
   void draw_placed(const placed_command& p);
   void draw_all(const std::vector<placed_command>& items, const overlay& over);

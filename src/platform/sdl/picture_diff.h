@@ -12,10 +12,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/display_list.h"
 #include "platform/layout/geometry.h"
+#include "platform/layout/look.h"
 #include "platform/sdl/asset_index.h"
 #include "platform/sdl/overlay.h"
 
@@ -30,8 +32,11 @@ struct placed_command {
   // placeholder's lines may not on the software renderer, so a partial
   // redraw takes them in whole.
   bool clip_exact = true;
+  // A control of the look drawn under the frame instead of `cmd`.
+  std::optional<look::control> control;
   bool same_as(const placed_command& o) const {
-    return cmd == o.cmd && expected.w == o.expected.w && expected.h == o.expected.h;
+    return cmd == o.cmd && expected.w == o.expected.w && expected.h == o.expected.h &&
+           control == o.control;
   }
 };
 

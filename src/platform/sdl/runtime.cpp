@@ -13,6 +13,8 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
 #include "platform/sdl/ad_layer.h"
+#include "platform/sdl/app_keys.h"
+#include "platform/sdl/cue_relay.h"
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/frame_output.h"
 #include "platform/sdl/frame_pacer.h"
@@ -20,6 +22,9 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/prompt_dialog.h"
+#include "platform/desktop/data_folder.h"
+#include "platform/sdl/window_limits.h"
+#include "platform/sdl/x11_guard.h"
 
 namespace corevia::sdl {
 
@@ -72,18 +77,12 @@ void tell_already_open() {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Corevia is already open");
 }
 
-std::filesystem::path default_data_folder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "corevia";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "corevia";
-  return std::filesystem::current_path() / "corevia-data";
-}
+std::filesystem::path default_data_folder() { return desktop::data_folder(); }
 
 struct runtime::impl {
   explicit impl(const runtime_options& o)
       : options(o),
-        notify(files, o.data_folder, icon_file(o.asset_folder)),
+        notify(o.data_folder, desktop::reminder_handoff::default_helper(), o.folder_lock_fd),
         feed(system, o.social_app_id) {}
   ~impl() {
     out.reset();
@@ -110,6 +109,9 @@ struct runtime::impl {
     return {prompt.view(), ads.banner_shown(), ads.interstitial_shown()};
   }
   void render();
+  bool focused() const {
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
 
   runtime_options options;
   bool video = false;
@@ -124,16 +126,20 @@ struct runtime::impl {
   std::unique_ptr<click_sound> audio = std::make_unique<click_sound>();
   prompt_dialog prompt;
   desktop_system system;
-  posix_file_system files;
-  desktop_notifications notify;
+  desktop::reminder_handoff notify;
   browser_feed_dialog feed;
   ad_layer ads;
   quiet_observer observer;
+  cue_relay cues{*audio,
+                 {[this] { return focused(); },
+                  [this] { SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED); },
+                  [this](std::string_view text) { notify.notice(text); }}};
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
   bool quit = false;
   std::vector<press> presses;
+  std::vector<app_key> keys;  // pressed since the last frame
 };
 
 bool runtime::impl::open_window() {
@@ -156,13 +162,14 @@ bool runtime::impl::open_window() {
       h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
     }
   }
+  guard_x11_connection();
   window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no window: %s", SDL_GetError());
     return false;
   }
-  SDL_SetWindowMinimumSize(window, 200, 300);
+  set_minimum_size(window);
   // No vsync: the frame clock paces, and a present never waits a refresh.
   renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   // A GL on the CPU shades the whole window at every present, where SDL's
@@ -185,6 +192,9 @@ bool runtime::impl::open_window() {
   if (!paint->fonts().ok())
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
   set_window_icon();
+  // After the renderer is chosen: a change of renderer can make SDL
+  // replace the window.
+  guard_x11_window(window);
   SDL_StopTextInput();  // digits come as key presses; no input method
   return true;
 }
@@ -226,6 +236,9 @@ void runtime::impl::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          keep_minimum_size(window);
+          dirty = true;
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -239,6 +252,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       dirty = true;
       break;
     case SDL_RENDER_TARGETS_RESET: dirty = true; break;
+    case SDL_SYSWMEVENT: note_x11_event(e); break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches also arrive as mouse events; they are taken as touches.
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -253,9 +267,13 @@ void runtime::impl::handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (prompt.showing() && !ads.interstitial_shown())
+      if (prompt.showing()) {
+        if (ads.interstitial_shown()) break;
         if (const std::optional<mapped_key> k = map_key(e.key.keysym.sym))
           prompt.key(k->key, k->digit);
+      } else if (!e.key.repeat) {
+        if (const std::optional<app_key> k = app_key_for(e.key.keysym.sym)) keys.push_back(*k);
+      }
       break;
     default: break;
   }
@@ -281,7 +299,7 @@ bool runtime::ok() const { return impl_->paint != nullptr; }
 
 platform runtime::services() {
   impl& i = *impl_;
-  return platform{i.clock, i.random, i.sink, *i.audio, i.prompt, i.system,
+  return platform{i.clock, i.random, i.sink, i.cues, i.prompt, i.system,
                   i.notify, i.feed, i.ads, i.observer};
 }
 
@@ -289,18 +307,20 @@ int runtime::run(app_loop& a) {
   impl& i = *impl_;
   if (!ok()) return 1;
   a.launch();
-  i.notify.show_due(i.clock.now());
+  // What fell due while Corevia was closed; corevia-remind shows it.
+  i.notify.deliver_due(i.clock.now());
 
   frame_pacer pacer(SDL_GetPerformanceFrequency(), kFramesPerSecond, kMaxBurst);
   pacer.start(SDL_GetPerformanceCounter());
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
   long long frames = 0;
   SDL_Event e;
-  while (!i.quit) {
+  while (!i.quit && !x11_window_gone()) {
     // Sleep in the event wait until the next frame is due.
     int due = 0;
     for (;;) {
       while (!i.quit && SDL_PollEvent(&e)) i.handle(e);
+      if (x11_window_gone()) i.quit = true;
       if (i.quit) break;
       due = pacer.take_due(SDL_GetPerformanceCounter());
       if (due > 0) break;
@@ -312,6 +332,9 @@ int runtime::run(app_loop& a) {
     }
     if (i.quit) break;
 
+    // A key is the press of the button it stands for on the screen in
+    // front, taken like a touch (the dialog and the interstitial first).
+    for (const app_key k : std::exchange(i.keys, {})) i.take_press(a.press_for_key(k));
     for (int f = 0; f < due; ++f) {
       std::vector<press> batch;
       if (f == 0) batch.swap(i.presses);
@@ -320,11 +343,12 @@ int runtime::run(app_loop& a) {
       a.run_frame({batch, answers});
       if (i.ads.load_wanted())
         i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
-      if (++frames % kFramesPerSecond == 0) i.notify.show_due(i.clock.now());
+      if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
     }
     const bool changed = i.sink.take_changed();
     if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
   }
+  if (x11_window_gone()) leave_after_window_gone();
   return 0;
 }
 

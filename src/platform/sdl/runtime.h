@@ -4,7 +4,11 @@
 //
 // Supports: presses from the left mouse button and touch (presses in the
 // bars are dropped), the prompt dialog (keypad, and keyboard digits,
-// Backspace, Enter, Escape), the ad layer, reminders checked once a second,
+// Backspace, Enter, Escape), keys as presses on the screen in front
+// (app_keys.h), the rest-end chime with a flash and a notice when not in
+// front (cue_relay.h), the ad layer, reminders handed to corevia-remind
+// (desktop/reminder_handoff.h), a minimum window size (window_limits.h), a
+// window closed from outside as a close (x11_guard.h),
 // skipping the drawing of frames equal to the one on screen and drawing
 // only the changed parts of the others, SDL's software renderer in place
 // of a GL that runs on the CPU, sleeping between frames, quitting on
@@ -26,6 +30,9 @@ struct runtime_options {
   // The private storage folder (reminders live here).
   std::filesystem::path data_folder;
   std::string social_app_id;
+  // The descriptor holding the data folder's lock (folder_lock), handed to
+  // the corevia-remind that delivers for this process; -1: none.
+  int folder_lock_fd = -1;
 };
 
 class runtime {

@@ -23,6 +23,8 @@ EM_JS(void, cv_js_want_notifications, (), { Module.page.wantNotifications(); });
 EM_JS(void, cv_js_begin, (int w, int h), { Module.page.begin(w, h); });
 EM_JS(void, cv_js_fill, (int x, int y, int w, int h, int r, int g, int b, int a),
       { Module.page.fill(x, y, w, h, r, g, b, a); });
+EM_JS(void, cv_js_fill_rounded, (int x, int y, int w, int h, int radius, int r, int g, int b, int a),
+      { Module.page.fillRounded(x, y, w, h, radius, r, g, b, a); });
 EM_JS(void, cv_js_clip, (int x, int y, int w, int h), { Module.page.clip(x, y, w, h); });
 EM_JS(void, cv_js_unclip, (), { Module.page.unclip(); });
 EM_JS(void, cv_js_text, (int bold, int px, int r, int g, int b, int x, int y, const char* s, int n),
@@ -71,6 +73,9 @@ class js_surface final : public canvas_surface {
  public:
   void begin(int w, int h) override { cv_js_begin(w, h); }
   void fill(const pixel_rect& r, rgba c) override { cv_js_fill(r.x, r.y, r.w, r.h, c.r, c.g, c.b, c.a); }
+  void fill_rounded(const pixel_rect& r, int radius, rgba c) override {
+    cv_js_fill_rounded(r.x, r.y, r.w, r.h, radius, c.r, c.g, c.b, c.a);
+  }
   void clip(const pixel_rect& r) override { cv_js_clip(r.x, r.y, r.w, r.h); }
   void unclip() override { cv_js_unclip(); }
   void text(face f, int px, colour ink, int x, int baseline, std::string_view line) override {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/sdl/ad_layer.h"
+#include "platform/web/house_ads.h"
 
 namespace corevia::web {
 
@@ -98,15 +98,20 @@ void add_area(std::vector<pixel_rect>& rects, pixel_rect r) {
 std::vector<web_painter::placed> web_painter::wanted(const display_list& frame, const ad_overlay& ads,
                                                      const canvas_fit& fit) {
   std::vector<placed> items;
-  items.reserve(frame.commands().size() + 1);
-  for (const draw_command& c : frame.commands()) items.push_back({c, 0, 0, {}});
-  using ad = sdl::ad_layer;
+  const std::vector<look::control> under = look::controls(frame);
+  items.reserve(under.size() + frame.commands().size() + 1);
+  for (const look::control& c : under) items.push_back({{}, 0, 0, {}, c});
+  for (const draw_command& c : frame.commands()) items.push_back({c, 0, 0, {}, std::nullopt});
+  using ad = house_ads;
   if (ads.banner) {
     draw_command banner{draw_command::kind::image, {}, {ad::kBannerImage, 0, ad::kBannerX, ad::kBannerY}};
-    items.push_back({std::move(banner), ad::kBannerWidth, ad::kBannerHeight, {}});
+    items.push_back({std::move(banner), ad::kBannerWidth, ad::kBannerHeight, {}, std::nullopt});
   }
   for (placed& p : items) {
-    if (p.cmd.what == draw_command::kind::text) {
+    if (p.control) {
+      const canvas_box& b = p.control->box;
+      p.bounds = grown(fit.to_pixels(b.x, b.y, b.w, b.h), 1);
+    } else if (p.cmd.what == draw_command::kind::text) {
       p.bounds = text_bounds(p.cmd.text, fit);
     } else {
       const auto [id, dest] = place_image(p, fit);
@@ -150,9 +155,9 @@ std::vector<pixel_rect> web_painter::paint(const display_list& frame, const ad_o
     if (ads.interstitial) {
       surface_.clip(canvas);
       surface_.fill(canvas, kCanvas);
-      using ad = sdl::ad_layer;
+      using ad = house_ads;
       draw({{draw_command::kind::image, {}, {ad::kInterstitialImage, 0, kCanvasWidth / 2, kCanvasHeight / 2}},
-            kCanvasWidth, kCanvasHeight, {}},
+            kCanvasWidth, kCanvasHeight, {}, std::nullopt},
            fit);
       surface_.unclip();
     }
@@ -184,6 +189,10 @@ void web_painter::paint_all(const std::vector<placed>& items, const canvas_fit& 
 }
 
 void web_painter::draw(const placed& p, const canvas_fit& fit) {
+  if (p.control) {
+    draw_control(*p.control, fit);
+    return;
+  }
   if (p.cmd.what == draw_command::kind::text) {
     draw_text(p.cmd.text, fit);
     return;
@@ -191,6 +200,20 @@ void web_painter::draw(const placed& p, const canvas_fit& fit) {
   const auto [id, dest] = place_image(p, fit);
   if (id) surface_.image(*id, dest);
   else placeholder(dest, fit);
+}
+
+void web_painter::draw_control(const look::control& c, const canvas_fit& fit) {
+  // As the desktop draws it: the edge, and the fill inside it.
+  const auto rounded = [&](const canvas_box& b, double radius, colour k) {
+    const pixel_rect r = fit.to_pixels(b.x, b.y, b.w, b.h);
+    if (r.w <= 0 || r.h <= 0) return;
+    const int rad = std::min({fit.pixels(radius), r.w / 2, r.h / 2});
+    surface_.fill_rounded(r, rad, {k.r, k.g, k.b, 255});
+  };
+  const canvas_box& b = c.box;
+  const double edge = look::kControlEdgeWidth;
+  rounded(b, c.radius, look::kControlEdge);
+  rounded({b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, c.radius - edge, look::kControlFill);
 }
 
 void web_painter::draw_text(const text_command& t, const canvas_fit& fit) {

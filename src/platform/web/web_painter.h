@@ -6,7 +6,8 @@
 //
 // Supports: the four font slots in two DejaVu faces at the output's pixel
 // size; the SVG artwork the page loaded, drawn by the browser at the
-// output's size (crisp at any device pixel ratio); a magenta placeholder
+// output's size (crisp at any device pixel ratio); the controls the look
+// puts under the frame (the record pager's); a magenta placeholder
 // for a missing image; the letterbox bars; the house banner and the
 // interstitial; drawing again only the areas that change when most of the
 // picture stays (the main menu's icon, a countdown's number). Does not:
@@ -22,6 +23,7 @@
 
 #include "platform/display_list.h"
 #include "platform/layout/geometry.h"
+#include "platform/layout/look.h"
 #include "platform/layout/text_layout.h"
 
 namespace corevia::web {
@@ -37,6 +39,8 @@ class canvas_surface : public text_metrics {
   // Starts a frame on an output of w x h pixels.
   virtual void begin(int width, int height) = 0;
   virtual void fill(const pixel_rect& r, rgba c) = 0;
+  // A filled rectangle with round corners of `radius` pixels, anti-aliased.
+  virtual void fill_rounded(const pixel_rect& r, int radius, rgba c) = 0;
   // Drawing is clipped to `r` until unclip() or end().
   virtual void clip(const pixel_rect& r) = 0;
   virtual void unclip() = 0;
@@ -105,13 +109,15 @@ class web_painter {
     draw_command cmd;
     double expected_w = 0, expected_h = 0;
     pixel_rect bounds;
+    std::optional<look::control> control;  // drawn instead of cmd
     bool same_as(const placed& o) const {
-      return cmd == o.cmd && expected_w == o.expected_w && expected_h == o.expected_h;
+      return cmd == o.cmd && expected_w == o.expected_w && expected_h == o.expected_h && control == o.control;
     }
   };
   std::vector<placed> wanted(const display_list& frame, const ad_overlay& ads, const canvas_fit& fit);
   void paint_all(const std::vector<placed>& items, const canvas_fit& fit);
   void draw(const placed& p, const canvas_fit& fit);
+  void draw_control(const look::control& c, const canvas_fit& fit);
   void draw_text(const text_command& t, const canvas_fit& fit);
   pixel_rect text_bounds(const text_command& t, const canvas_fit& fit);
   // Where an image lands; nullopt `id` for the placeholder.

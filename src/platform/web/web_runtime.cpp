@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/posix/system_clock.h"
-#include "platform/sdl/feed_address.h"
+#include "platform/feed_address.h"
 
 namespace corevia::web {
 
@@ -82,12 +82,12 @@ struct web_runtime::services_impl final : clock_source,
     }
     if (!openable_address(link)) link.clear();
     if (rt.host_.share(name, message, link)) return;
-    const std::string address = sdl::feed_dialog_address(rt.options_.social_app_id, payload);
+    const std::string address = feed_dialog_address(rt.options_.social_app_id, payload);
     rt.host_.open_tab(address);
   }
 
   web_runtime& rt;
-  sdl::reminder_book reminders;
+  web_reminders reminders;
   std::mt19937_64 random;
   int next_prompt = 1;
 };
@@ -124,7 +124,7 @@ void web_runtime::run_one_frame() {
   }
   app_->run_frame({batch, answers});
   // As on the desktop: the interstitial is ready once its creative is in.
-  if (ads_.load_wanted() && images_.loaded(sdl::ad_layer::kInterstitialImage, 0)) ads_.load_finished(true);
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) ads_.load_finished(true);
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 
@@ -189,7 +189,7 @@ void web_runtime::answer(int id, bool confirmed, double value) {
 }
 
 void web_runtime::show_due_reminders() {
-  for (const sdl::reminder& r : services_->reminders.take_due(services_->now()))
+  for (const reminder& r : services_->reminders.take_due(services_->now()))
     host_.show_reminder(r.title, r.message, r.data);
 }
 

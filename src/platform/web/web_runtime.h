@@ -27,11 +27,11 @@
 #include "core/file_system.h"
 #include "platform/app_loop.h"
 #include "platform/platform.h"
-#include "platform/sdl/ad_layer.h"
-#include "platform/sdl/reminder_book.h"
 #include "platform/web/frame_clock.h"
+#include "platform/web/house_ads.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_painter.h"
+#include "platform/web/web_reminders.h"
 
 namespace corevia::web {
 
@@ -108,7 +108,7 @@ class web_runtime {
   web_options options_;
   std::unique_ptr<services_impl> services_;
   sink sink_;
-  sdl::ad_layer ads_;
+  house_ads ads_;
   const image_book& images_;
   web_painter painter_;
   frame_clock clock_;

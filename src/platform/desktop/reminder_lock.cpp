@@ -1,0 +1,66 @@
+#include "platform/desktop/reminder_lock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+
+namespace corevia::desktop {
+
+namespace {
+
+template <typename F>
+auto retry(F call) {
+  decltype(call()) r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// Opens without blocking (a FIFO with no writer would wait forever) and
+// keeps the descriptor only for a regular file.
+int open_regular(const std::filesystem::path& path, int flags) {
+  const int fd = retry([&] { return ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600); });
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+reminder_lock::reminder_lock(const std::filesystem::path& folder, reminder_lock_kind kind,
+                             int patience_ms) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  fd_ = open_regular(folder / kFileName, O_RDWR | O_CREAT);
+  if (fd_ < 0) return;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = static_cast<off_t>(kind);
+  range.l_len = 1;
+  // Polled rather than waited on, so a holder that hangs costs at most the
+  // patience.
+  for (int waited = 0;; waited += 5) {
+    if (::fcntl(fd_, F_OFD_SETLK, &range) == 0) {
+      held_ = true;
+      return;
+    }
+    if ((errno != EAGAIN && errno != EACCES && errno != EINTR) || waited >= patience_ms) return;
+    const timespec pause{0, 5'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+reminder_lock::~reminder_lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the description releases its locks
+}
+
+}  // namespace corevia::desktop

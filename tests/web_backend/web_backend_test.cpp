@@ -377,6 +377,51 @@ TEST(WebPainter, TheRecordPagersControlsLieUnderTheirLabels) {
                 ' ' + std::to_string(static_cast<int>(std::lround(b.y + b.h)) - static_cast<int>(std::lround(b.y))));
 }
 
+TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
+  page_store page;
+  {
+    web_reminders book(page.files, "/data");
+    book.load();
+    EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));
+    EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));  // kept once
+    EXPECT_TRUE(book.add({46088.25, "Earlier", "m", "d"}));
+  }
+  web_reminders again(page.files, "/data");
+  again.load();
+  ASSERT_EQ(again.pending().size(), 2u);
+  const std::vector<reminder> due = again.take_due(46091);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].title, "Earlier");
+  EXPECT_EQ(due[1].message, "Tabs\tand\nlines");
+  web_reminders after(page.files, "/data");
+  after.load();
+  EXPECT_TRUE(after.pending().empty());
+  EXPECT_EQ(web_reminders::parse("corevia-web-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
+  EXPECT_TRUE(web_reminders::parse("something else\n1\tt\tm\td\n").empty());
+}
+
+TEST(HouseAds, ReadyOnceTheCreativeIsInAndAPressClosesIt) {
+  house_ads ads;
+  ads.load_interstitial();
+  EXPECT_FALSE(ads.load_wanted());  // not initialised: no ads
+  ads.init("app");
+  ads.add_banner("banner", 1);
+  EXPECT_TRUE(ads.banner_shown());
+  ads.load_interstitial();
+  EXPECT_TRUE(ads.load_wanted());
+  EXPECT_EQ(ads.interstitial_status(), "Not ready");
+  ads.load_finished(true);
+  EXPECT_EQ(ads.interstitial_status(), "Ready");
+  ads.show_interstitial();
+  EXPECT_TRUE(ads.interstitial_shown());
+  ads.load_interstitial();  // asked again while it shows: loads after it closes
+  EXPECT_TRUE(ads.take_press());
+  EXPECT_TRUE(ads.load_wanted());
+  EXPECT_FALSE(ads.take_press());
+  ads.init("");
+  EXPECT_FALSE(ads.banner_shown());
+}
+
 TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {
   const struct {
     const char* ua;

@@ -51,8 +51,15 @@ async function serve(dist = DIST) {
   return { url, close: () => child.kill() };
 }
 
+// Fresh Chromium profiles, removed when the test process ends.
+const profiles = [];
+process.on('exit', () => {
+  for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
+});
 function profile() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-chromium-'));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-chromium-'));
+  profiles.push(dir);
+  return dir;
 }
 
 async function launch(userDataDir) {

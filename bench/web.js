@@ -122,12 +122,16 @@ async function cpuOn(browser, url, taps) {
   return { screens: screens.trim(), main: 100 * main / wall, all: 100 * all / wall };
 }
 
-// The same measure on a bare page that only keeps an animation-frame loop
-// going: what the browser itself costs at 60 callbacks a second.
+// The same measure on a bare page with a canvas as large as the app's,
+// drawn once, and an empty animation-frame loop: what the browser itself
+// costs at 60 callbacks a second.
 async function cpuBare(browser) {
   const page = await browser.newPage();
   await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
-  await page.setContent('<canvas></canvas><script>(function f() { requestAnimationFrame(f); })();</script>');
+  await page.setContent(`<body style="margin:0;background:#202124"><canvas style="display:block;width:100vw;height:100vh"></canvas>
+<script>const c = document.querySelector('canvas'); c.width = innerWidth * devicePixelRatio;
+c.height = innerHeight * devicePixelRatio; const g = c.getContext('2d', { alpha: false });
+g.fillStyle = '#fff'; g.fillRect(0, 388, c.width, 1755); (function f() { requestAnimationFrame(f); })();</script></body>`);
   await new Promise((r) => setTimeout(r, 2000));
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -191,8 +195,8 @@ async function main() {
         console.error(`bench/web: ${what}: on ${r.screens}`);
     }
     const bare = await cpuBare(browser);
-    rows.push(['CPU, bare page with an empty animation-frame loop: main thread', `${bare.main.toFixed(2)}% core`, '-']);
-    rows.push(['CPU, bare page with an empty animation-frame loop: all processes', `${bare.all.toFixed(2)}% core`, '-']);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: main thread', `${bare.main.toFixed(2)}% core`, '-']);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: all processes', `${bare.all.toFixed(2)}% core`, '-']);
     await browser.close();
   } finally {
     server.close();

@@ -199,8 +199,18 @@
     }
     if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
+  // A running audio context renders silence all the time: it sleeps two
+  // seconds after the last sound, and the next touch wakes it.
+  let audioIdle = 0;
+  function soundPlayed() {
+    clearTimeout(audioIdle);
+    audioIdle = setTimeout(() => { if (audio && audio.state === 'running') audio.suspend().catch(() => {}); }, 2000);
+  }
   function playClick() {
-    if (!audio || !clickBuffer || audio.state !== 'running') return;
+    if (!audio || !clickBuffer || audio.state === 'closed') return;
+    // Started while waking, it plays as soon as the context runs.
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    soundPlayed();
     const source = audio.createBufferSource();
     source.buffer = clickBuffer;
     source.connect(audio.destination);
@@ -208,7 +218,9 @@
   }
   function playRestEnd() {
     if (navigator.vibrate) navigator.vibrate([200, 100, 200]);
-    if (!audio || audio.state !== 'running') return;
+    if (!audio || audio.state === 'closed') return;
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    soundPlayed();
     const t = audio.currentTime;
     for (const [at, pitch] of [[0, 880], [0.22, 1320]]) {
       const osc = audio.createOscillator(), gain = audio.createGain();

@@ -2,7 +2,8 @@
 // opener, the feed post through the web share dialog where the browser has
 // no Web Share API, the wake lock taken at launch and again when the page
 // is back, and a due reminder shown at the next open (on the page without
-// the notification permission, as a system notification with it).
+// the notification permission, as a system notification with it); a
+// still screen makes no canvas call.
 'use strict';
 
 const test = require('node:test');
@@ -156,3 +157,29 @@ for (const permitted of [false, true]) {
     }
   });
 }
+
+// Counts the page's canvas calls (test side).
+const CANVAS_CALLS = `(() => {
+  const count = { n: 0 };
+  Object.defineProperty(globalThis, '__coreviaCanvasCalls', { value: count });
+  for (const name of ['fillRect', 'fillText', 'drawImage', 'fill'])  {
+    const call = CanvasRenderingContext2D.prototype[name];
+    CanvasRenderingContext2D.prototype[name] = function (...args) { count.n++; return call.apply(this, args); };
+  }
+})();`;
+
+test('a still screen draws nothing', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: CANVAS_CALLS });
+    await runOnPage(page, 'frames 16\npress 320 850\nframes 16');
+    assert.match(await h.read(page, 'screens'), /^screens setting:/);
+    const before = await page.evaluate(() => window.__coreviaCanvasCalls.n);
+    await runOnPage(page, 'frames 150');
+    assert.equal(await page.evaluate(() => window.__coreviaCanvasCalls.n), before);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

@@ -8,7 +8,7 @@
 
 namespace corevia::bench {
 
-inline constexpr std::array<int, 4> kDayCounts{0, 35, 1000, 10000};
+inline constexpr std::array<int, 4> kDayCounts{0, 1000, 10000, 100000};
 
 // The text of savedata.ini after `days` training days, one every other day.
 std::string save_text(int days);

@@ -1,7 +1,8 @@
 // Preloaded (LD_PRELOAD) into a measured SDL program by corevia-probe. It
 // wraps SDL_RenderPresent (and the window-surface updates a software
-// renderer may use instead) to note the first present's time and count the
-// presents in a page shared with the probe, can end the program after its
+// renderer may use instead) to note the first present's time, renderer and
+// output size, the renderers made before it and whether audio was up then,
+// and to count the presents, in a page shared with the probe, can end the program after its
 // first present, and can press on the canvas at given times, so that the
 // real corevia executable is measured unchanged.
 //
@@ -116,12 +117,21 @@ void start_presses(SDL_Renderer* r) {
 }
 
 bool presented = false;
+int renderers_made = 0;
 
 void after_present(SDL_Renderer* r) {
   if (page) page->presents.fetch_add(1, std::memory_order_relaxed);
   if (presented) return;
   presented = true;
-  if (page) page->first_present_ns = monotonic_ns();
+  if (page) {
+    page->first_present_ns = monotonic_ns();
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.name)
+      std::snprintf(page->renderer, sizeof page->renderer, "%s", info.name);
+    SDL_GetRendererOutputSize(r, &page->output_w, &page->output_h);
+    page->renderers_made = renderers_made;
+    page->audio_up = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+  }
   if (quit_after_first) {
     SDL_Event e{};
     e.type = SDL_QUIT;
@@ -159,6 +169,15 @@ __attribute__((destructor)) void detach() {
 }
 
 }  // namespace
+
+// Counted: a renderer built and thrown away before the first frame shows here.
+extern "C" SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+  using create_fn = SDL_Renderer* (*)(SDL_Window*, int, Uint32);
+  static const create_fn real = reinterpret_cast<create_fn>(dlsym(RTLD_NEXT, "SDL_CreateRenderer"));
+  SDL_Renderer* r = real(window, index, flags);
+  if (r && !presented) ++renderers_made;
+  return r;
+}
 
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   using present_fn = void (*)(SDL_Renderer*);

@@ -3,11 +3,14 @@
 //
 //   corevia-probe launch [--log FILE] -- PROGRAM ARGS...
 //     exec -> first present (ms), then the program is told to quit; its
-//     peak RSS (VmHWM) as it ends.
-//   corevia-probe run --settle S --window W [--presses "T:X:Y;..."] [--log FILE]
-//                 -- PROGRAM ARGS...
-//     CPU (utime + stime from /proc/PID/stat) over W seconds starting S
-//     seconds after exec, presents per second in that window, VmHWM at its end.
+//     peak RSS (VmHWM) as it ends, the renderer and output size it showed.
+//   corevia-probe run --settle S --window W [--presses "T:X:Y;..."]
+//                 [--xserver PID] [--log FILE] -- PROGRAM ARGS...
+//     CPU time over W seconds starting S seconds after exec, of the
+//     program and of the X server it draws on (each the sum of its
+//     threads' run time, /proc/PID/task/*/schedstat, in nanoseconds),
+//     presents per second in that window, VmHWM at its end.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,21 +52,44 @@ void sleep_until(std::uint64_t ns) {
   }
 }
 
-// utime + stime of the whole process, in clock ticks.
-long long cpu_ticks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string f;
-  long long utime = 0, stime = 0;
-  // Fields 3.. follow the name; utime and stime are fields 14 and 15.
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::atoll(f.c_str());
-    if (i == 15) stime = std::atoll(f.c_str());
+// Run time of each live thread of `pid`, in nanoseconds, and their names.
+struct cpu_sample {
+  bool ok = false;
+  std::uint64_t ns = 0;
+  std::vector<std::pair<long, std::string>> threads;  // id, name
+};
+
+cpu_sample cpu_of(pid_t pid) {
+  cpu_sample out;
+  const std::string base = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(base.c_str());
+  if (!dir) return out;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream stat(base + "/" + e->d_name + "/schedstat");
+    unsigned long long run = 0;
+    if (!(stat >> run)) continue;
+    std::ifstream comm(base + "/" + e->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    out.ns += run;
+    out.threads.emplace_back(std::atol(e->d_name), name);
   }
-  return utime + stime;
+  closedir(dir);
+  out.ok = !out.threads.empty();
+  return out;
+}
+
+// The names of the threads in `before` that are gone in `after`: their
+// time in the window is not counted.
+std::string gone(const cpu_sample& before, const cpu_sample& after) {
+  std::string names;
+  for (const auto& [id, name] : before.threads) {
+    bool still = false;
+    for (const auto& t : after.threads) still |= t.first == id;
+    if (!still) names += (names.empty() ? "" : ",") + name;
+  }
+  return names;
 }
 
 long long vmhwm_kb(pid_t pid) {
@@ -75,10 +100,19 @@ long long vmhwm_kb(pid_t pid) {
   return -1;
 }
 
+// A JSON string of plain text (thread and renderer names).
+std::string json(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s)
+    if (c == '"' || c == '\\') out += '\\', out += c;
+    else if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  return out + "\"";
+}
+
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: corevia-probe launch|run [--settle S] [--window W] [--presses P] "
-               "[--log FILE] -- PROGRAM ARGS...\n");
+               "[--xserver PID] [--log FILE] -- PROGRAM ARGS...\n");
   std::exit(2);
 }
 
@@ -89,6 +123,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode != "launch" && mode != "run") usage();
   double settle = 2, window = 10;
+  pid_t xserver = 0;
   std::string presses, log = "/dev/null";
   int i = 2;
   for (; i < argc; ++i) {
@@ -101,6 +136,7 @@ int main(int argc, char** argv) {
     if (a == "--settle") settle = std::atof(argv[++i]);
     else if (a == "--window") window = std::atof(argv[++i]);
     else if (a == "--presses") presses = argv[++i];
+    else if (a == "--xserver") xserver = static_cast<pid_t>(std::atol(argv[++i]));
     else if (a == "--log") log = argv[++i];
     else usage();
   }
@@ -110,6 +146,7 @@ int main(int argc, char** argv) {
   char page_name[] = "/dev/shm/corevia-probe-XXXXXX";
   const int page_fd = mkstemp(page_name);
   if (page_fd < 0 || ftruncate(page_fd, 4096) != 0) return 1;
+  static_assert(sizeof(hook_page) <= 4096);
   void* mem = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, page_fd, 0);
   close(page_fd);
   if (mem == MAP_FAILED) return 1;
@@ -147,20 +184,22 @@ int main(int argc, char** argv) {
     wait4(pid, &status, 0, &usage_at_end);
     const bool presented = page->first_present_ns != 0;
     std::printf("{\"ok\":%s,\"launch_ms\":%.3f,\"vmhwm_kb\":%llu,\"maxrss_kb\":%ld,\"exit\":%d,"
-                "\"exec_ns\":%llu}\n",
+                "\"renderer\":%s,\"output\":\"%dx%d\",\"renderers_made\":%d,\"audio_up\":%s,\"exec_ns\":%llu}\n",
                 presented ? "true" : "false",
                 presented ? (page->first_present_ns - t0) / 1e6 : -1.0,
                 static_cast<unsigned long long>(page->exit_vmhwm_kb), usage_at_end.ru_maxrss,
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<unsigned long long>(t0));
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1, json(page->renderer).c_str(),
+                page->output_w, page->output_h, page->renderers_made,
+                page->audio_up ? "true" : "false", static_cast<unsigned long long>(t0));
   } else {
     const std::uint64_t start = t0 + static_cast<std::uint64_t>(settle * 1e9);
     const std::uint64_t end = start + static_cast<std::uint64_t>(window * 1e9);
     sleep_until(start);
-    const long long ticks0 = cpu_ticks(pid);
+    const cpu_sample app0 = cpu_of(pid), x0 = xserver ? cpu_of(xserver) : cpu_sample{};
     const std::uint64_t presents0 = page->presents.load();
     const std::uint64_t real0 = monotonic_ns();
     sleep_until(end);
-    const long long ticks1 = cpu_ticks(pid);
+    const cpu_sample app1 = cpu_of(pid), x1 = xserver ? cpu_of(xserver) : cpu_sample{};
     const std::uint64_t presents1 = page->presents.load();
     const double seconds = (monotonic_ns() - real0) / 1e9;
     const long long peak = vmhwm_kb(pid);
@@ -170,12 +209,17 @@ int main(int argc, char** argv) {
       for (int tries = 0; tries < 300 && waitpid(pid, &status, WNOHANG) == 0; ++tries) usleep(10000);
       if (kill(pid, 0) == 0) kill(pid, SIGKILL), waitpid(pid, &status, 0);
     }
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const bool ok = alive && ticks0 >= 0 && ticks1 >= 0 && page->first_present_ns != 0;
-    std::printf("{\"ok\":%s,\"cpu_percent\":%.3f,\"cpu_s\":%.3f,\"window_s\":%.3f,"
-                "\"presents_per_s\":%.3f,\"vmhwm_kb\":%lld}\n",
-                ok ? "true" : "false", 100.0 * (ticks1 - ticks0) / tick / seconds,
-                (ticks1 - ticks0) / tick, seconds, (presents1 - presents0) / seconds, peak);
+    const bool ok = alive && app0.ok && app1.ok && page->first_present_ns != 0 &&
+                    (!xserver || (x0.ok && x1.ok));
+    const double app_s = (app1.ns - app0.ns) / 1e9, x_s = (x1.ns - x0.ns) / 1e9;
+    std::string threads;
+    for (const auto& t : app1.threads) threads += (threads.empty() ? "" : ",") + t.second;
+    std::printf("{\"ok\":%s,\"cpu_percent\":%.4f,\"x_percent\":%.4f,\"cpu_s\":%.6f,\"x_s\":%.6f,"
+                "\"window_s\":%.3f,\"presents_per_s\":%.3f,\"vmhwm_kb\":%lld,\"threads\":%s,"
+                "\"threads_gone\":%s,\"renderer\":%s}\n",
+                ok ? "true" : "false", 100.0 * app_s / seconds, 100.0 * x_s / seconds, app_s, x_s,
+                seconds, (presents1 - presents0) / seconds, peak, json(threads).c_str(),
+                json(gone(app0, app1)).c_str(), json(page->renderer).c_str());
   }
   munmap(mem, 4096);
   unlink(page_name);

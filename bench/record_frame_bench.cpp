@@ -1,7 +1,10 @@
-// Figure 1: one frame of each record page, the app's way (its store keeps
-// the parsed file and revalidates it by a stat) beside the naive way (the
-// file opened and parsed with SimpleIni every frame, the same keys read).
+// Figure 1: one frame of each record page, the app's way beside the two
+// ways a program would do it with SimpleIni: the file loaded once and
+// loaded again only when a stat shows it changed (what a careful program
+// does), and the file parsed every frame (the naive way). All three read
+// the same keys and must draw the same display list.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <SimpleIni.h>
 
@@ -41,12 +44,9 @@ bool open_record_page(session& s, int page) {
   return s.showing(kPages[static_cast<std::size_t>(page - 1)].kind);
 }
 
-// The page's frame as the app draws it, the log read from a fresh parse.
-void naive_frame(const std::string& file, int page, const global_state& state, pen& p,
-                 headless_platform& runtime) {
-  CSimpleIniA ini;
-  ini.SetUnicode(true);
-  ini.LoadFile(file.c_str());
+// The page's frame as the app draws it, the log read from `ini`.
+void draw_page(const CSimpleIniA& ini, int page, const global_state& state, pen& p,
+               headless_platform& runtime) {
   // The ads controller's per-frame check, so both frames do the same work.
   benchmark::DoNotOptimize(runtime.interstitial_status() == "Ready");
 
@@ -90,7 +90,48 @@ void naive_frame(const std::string& file, int page, const global_state& state, p
   runtime.present(p.frame());
 }
 
-void record_frame(benchmark::State& st, int page, int days, bool naive) {
+// The naive way: a fresh parse every frame.
+void naive_frame(const std::string& file, int page, const global_state& state, pen& p,
+                 headless_platform& runtime) {
+  CSimpleIniA ini;
+  ini.SetUnicode(true);
+  ini.LoadFile(file.c_str());
+  draw_page(ini, page, state, p, runtime);
+}
+
+// The careful way: parsed once, parsed again when the file's identity
+// (device, inode, size, modification and change times) is not the one read.
+class ini_once {
+ public:
+  explicit ini_once(std::string file) : file_(std::move(file)) { ini_.SetUnicode(true); }
+  const CSimpleIniA& get() {
+    struct stat st {};
+    const bool there = ::stat(file_.c_str(), &st) == 0;
+    if (!loaded_ || there != there_ || (there && !same(st))) {
+      ini_.Reset();
+      ini_.LoadFile(file_.c_str());
+      loaded_ = true;
+      there_ = there;
+      seen_ = st;
+    }
+    return ini_;
+  }
+
+ private:
+  bool same(const struct stat& st) const {
+    return st.st_dev == seen_.st_dev && st.st_ino == seen_.st_ino && st.st_size == seen_.st_size &&
+           st.st_mtim.tv_sec == seen_.st_mtim.tv_sec && st.st_mtim.tv_nsec == seen_.st_mtim.tv_nsec &&
+           st.st_ctim.tv_sec == seen_.st_ctim.tv_sec && st.st_ctim.tv_nsec == seen_.st_ctim.tv_nsec;
+  }
+  std::string file_;
+  CSimpleIniA ini_;
+  bool loaded_ = false, there_ = false;
+  struct stat seen_ {};
+};
+
+enum class way { corevia, once, naive };
+
+void record_frame(benchmark::State& st, int page, int days, way how) {
   const auto folder = fresh_fixture("record-" + std::to_string(days), days);
   session s(folder);
   if (!open_record_page(s, page)) return st.SkipWithError("record page not reached");
@@ -101,8 +142,14 @@ void record_frame(benchmark::State& st, int page, int days, bool naive) {
   if (!(naive_pen.frame() == s.corevia.last_frame()))
     return st.SkipWithError("naive frame differs from the app's");
   const std::size_t commands = s.corevia.last_frame().commands().size();
-  if (naive) {
+  if (how == way::naive) {
     for (auto _ : st) naive_frame(file, page, s.corevia.state(), naive_pen, s.runtime);
+  } else if (how == way::once) {
+    ini_once ini(file);
+    draw_page(ini.get(), page, s.corevia.state(), naive_pen, s.runtime);
+    if (!(naive_pen.frame() == s.corevia.last_frame()))
+      return st.SkipWithError("loaded-once frame differs from the app's");
+    for (auto _ : st) draw_page(ini.get(), page, s.corevia.state(), naive_pen, s.runtime);
   } else {
     for (auto _ : st) s.frame();
     if (!s.showing(kPages[static_cast<std::size_t>(page - 1)].kind))
@@ -111,8 +158,8 @@ void record_frame(benchmark::State& st, int page, int days, bool naive) {
   st.counters["commands"] = static_cast<double>(commands);
 }
 
-// Where a frame's time goes at the largest file: the stat that revalidates
-// the store's parsed copy, and the open with page 2's twenty reads.
+// Where a frame's time goes: the stat that revalidates the store's copy,
+// and the open with page 2's twenty reads.
 void part_stat(benchmark::State& st, int days) {
   const auto folder = fresh_fixture("record-" + std::to_string(days), days);
   posix_file_system files;
@@ -136,17 +183,22 @@ void part_reads(benchmark::State& st, int days) {
 }
 
 const bool registered = [] {
-  benchmark::RegisterBenchmark("record_frame/part:stat/days:10000", part_stat, 10000)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("record_frame/part:open_and_reads/days:10000", part_reads, 10000)
-      ->Unit(benchmark::kMicrosecond);
+  for (int days : {10000, 100000}) {
+    const std::string d = "/days:" + std::to_string(days);
+    benchmark::RegisterBenchmark(("record_frame/part:stat" + d).c_str(), part_stat, days)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("record_frame/part:open_and_reads" + d).c_str(), part_reads, days)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  const std::pair<way, const char*> ways[] = {
+      {way::corevia, "corevia"}, {way::once, "once"}, {way::naive, "naive"}};
   for (int page = 1; page <= 4; ++page)
     for (int days : kDayCounts)
-      for (bool naive : {false, true}) {
-        const std::string name = std::string("record_frame/") + (naive ? "naive" : "corevia") +
-                                 "/page:" + std::to_string(page) + "/days:" + std::to_string(days);
-        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
-          record_frame(st, page, days, naive);
+      for (const auto& [how, label] : ways) {
+        const std::string name = std::string("record_frame/") + label + "/page:" +
+                                 std::to_string(page) + "/days:" + std::to_string(days);
+        benchmark::RegisterBenchmark(name.c_str(), [=, how = how](benchmark::State& st) {
+          record_frame(st, page, days, how);
         })->Unit(benchmark::kMicrosecond);
       }
   return true;

@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "core/ini_document.h"
+#include "core/save_store.h"
 #include "fixture.h"
 #include "platform/headless/play.h"
+#include "platform/posix/posix_file_system.h"
 #include "session.h"
 
 namespace corevia::bench {
@@ -54,11 +55,9 @@ year_script make_year() {
 }
 
 double saved_days(const std::filesystem::path& folder) {
-  std::ifstream in(folder / "savedata.ini", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const auto day = ini_document::parse(text.str()).get("save1", "Day");
-  return day ? std::stod(*day) : -1;
+  posix_file_system files;
+  save_store store(files, folder);
+  return store.open().read_real("save1", "Day", -1);
 }
 
 void simulated_year(benchmark::State& st, int days) {

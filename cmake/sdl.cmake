@@ -1,7 +1,9 @@
 # The SDL2 runtime: window, fonts, artwork, sound, prompt. Notifications go
-# through corevia-remind (cmake/desktop.cmake).
+# through corevia-remind (cmake/desktop.cmake). The sound is SDL's own audio:
+# SDL2_mixer would load some forty decoder libraries at every launch to play
+# two sounds the program makes itself.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
 
 # The text face comes from Debian's fonts-dejavu-core.
 find_file(COREVIA_FONT_REGULAR DejaVuSans.ttf

@@ -210,9 +210,11 @@ const std::vector<real_case>& cases() {
        kTrainingDay, {}, plain,
        [](const run_context& c, const process_result&) {
          EXPECT_TRUE(c.has_entry_starting("savedata.ini.unreadable-20260305-")) << ::testing::PrintToString(c.entries());
-         for (const std::string& n : c.entries())
-           if (n.starts_with("savedata.ini.unreadable-"))
+         for (const std::string& n : c.entries()) {
+           if (n.starts_with("savedata.ini.unreadable-")) {
              EXPECT_EQ(read_file(c.data / n), "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=1e16\n[Date]\n0=1/1/2026\n");
+           }
+         }
          EXPECT_NE(read_file(c.save()).find("Day=1\n"), std::string::npos);
        }},
       {"a negative Day", "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=-5\n", kTrainingDay, {}, plain,

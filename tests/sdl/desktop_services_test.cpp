@@ -1,7 +1,6 @@
 #include "platform/sdl/desktop_services.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,23 +35,31 @@ TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
   {
     const scoped_env driver("SDL_AUDIODRIVER", "dummy");
     click_sound s;
+    // No audio at launch: the device opens at the first click.
+    EXPECT_FALSE(s.audible());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    s.click();
     EXPECT_TRUE(s.audible());
     s.click();
-    s.click();
-    Mix_HaltChannel(-1);
+    s.idle();  // just played: stays open
+    EXPECT_TRUE(s.audible());
+    SDL_Delay(100);  // the clicks have played
+    EXPECT_EQ(s.playing(), 0u);
     // The end of a rest plays the chime, which rings on well after a
     // click would have ended.
     s.cue(sound_cue::rest_end);
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(s.playing(), 1u);
     SDL_Delay(200);
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(s.playing(), 1u);
   }
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   {
     const scoped_env driver("SDL_AUDIODRIVER", "no-such-driver");
     click_sound s;
-    EXPECT_FALSE(s.audible());
     s.click();  // silence, not failure
+    EXPECT_FALSE(s.audible());
     s.cue(sound_cue::rest_end);
+    EXPECT_FALSE(s.audible());
   }
 }
 

@@ -7,7 +7,7 @@ namespace corevia::sdl {
 
 placed_command banner_command() {
   draw_command banner{draw_command::kind::image, {}, {ad_layer::kBannerImage, 0, ad_layer::kBannerX, ad_layer::kBannerY}};
-  return {std::move(banner), {ad_layer::kBannerWidth, ad_layer::kBannerHeight}, {}, true};
+  return {std::move(banner), {ad_layer::kBannerWidth, ad_layer::kBannerHeight}, {}, true, std::nullopt};
 }
 
 void draw_interstitial(painter& p) {

@@ -3,9 +3,10 @@
 // browser, and the real random source. Reminders are handed to
 // corevia-remind (desktop/reminder_handoff.h).
 //
-// Supports: sound through SDL2_mixer (no audio device: silence), both
-// sounds synthesised; the web share dialog of the social network. Does
-// not: sign in to the social network, vibrate.
+// Supports: sound through SDL's audio, both sounds synthesised, the
+// device opened at the first sound and closed after a quiet while (no
+// audio device: silence); the web share dialog of the social network.
+// Does not: sign in to the social network, vibrate.
 #pragma once
 
 #include <filesystem>
@@ -17,28 +18,27 @@
 #include "core/file_system.h"
 #include "platform/platform.h"
 #include "platform/desktop/reminder_handoff.h"
-
-struct Mix_Chunk;
+#include "platform/sdl/sound_device.h"
 
 namespace corevia::sdl {
 
+// The click and the chime, made once at start-up; the audio device opens
+// at the first sound.
 class click_sound final : public sound {
  public:
   click_sound();
-  ~click_sound() override;
-  click_sound(const click_sound&) = delete;
-  click_sound& operator=(const click_sound&) = delete;
 
   void click() override;
   void cue(sound_cue what) override;
-  bool audible() const { return chunk_ != nullptr; }
+  // Closes the audio device after a quiet while; call it every frame.
+  void idle() { device_.idle(); }
+  // Whether the audio device is open (a sound played lately).
+  bool audible() const { return device_.is_open(); }
+  std::size_t playing() { return device_.playing(); }
 
  private:
-  bool audio_init_ = false, mixer_open_ = false;
-  std::vector<unsigned char> samples_;  // the chunk plays from this buffer
-  Mix_Chunk* chunk_ = nullptr;
-  std::vector<unsigned char> chime_samples_;  // the rest-end chime
-  Mix_Chunk* chime_ = nullptr;
+  std::vector<std::int16_t> click_, chime_;  // the device plays from these
+  sound_device device_;
 };
 
 class desktop_system final : public system_services {

@@ -23,6 +23,27 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   return s.str();
 }
 
+bool takes_format(SDL_Renderer* renderer, Uint32 format) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == format) return true;
+  return false;
+}
+
+// The texture SDL_CreateTextureFromSurface would make of the pixels: in
+// their own format where the renderer takes it, so the frame drawn with
+// it is the same to the pixel.
+texture_ptr texture_from(SDL_Renderer* renderer, const raster& kept) {
+  if (takes_format(renderer, kept.format)) {
+    texture_ptr t(SDL_CreateTexture(renderer, kept.format, SDL_TEXTUREACCESS_STATIC, kept.w, kept.h));
+    if (t && SDL_UpdateTexture(t.get(), nullptr, kept.pixels(), kept.w * 4) == 0) return t;
+  }
+  surface_ptr view(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(kept.pixels()), kept.w,
+                                                      kept.h, 32, kept.w * 4, kept.format));
+  return texture_ptr(view ? SDL_CreateTextureFromSurface(renderer, view.get()) : nullptr);
+}
+
 }  // namespace
 
 image_cache::image_cache(SDL_Renderer* renderer, const std::filesystem::path& images_folder)
@@ -40,7 +61,26 @@ image_cache::entry image_cache::load(const std::filesystem::path& file, const ca
     if (nominal) {
       e.nominal = *nominal;
       // Rasterised at the output's size, so it is copied 1:1 and stays sharp.
-      surface.reset(IMG_LoadSizedSVG_RW(rw, fit.pixels(nominal->w), fit.pixels(nominal->h)));
+      const int w = fit.pixels(nominal->w), h = fit.pixels(nominal->h);
+      if (std::optional<raster> kept = rasters_ ? rasters_->find(*bytes, w, h) : std::nullopt) {
+        e.texture = texture_from(renderer_, *kept);
+        if (e.texture) {
+          SDL_RWclose(rw);
+          SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(e.texture.get(), SDL_ScaleModeLinear);
+          return e;
+        }
+      }
+      surface.reset(IMG_LoadSizedSVG_RW(rw, w, h));
+      if (rasters_ && surface && surface->pitch == surface->w * 4 &&
+          surface->format->BytesPerPixel == 4) {
+        raster made;
+        made.w = surface->w;
+        made.h = surface->h;
+        made.format = surface->format->format;
+        made.outside = surface->pixels;
+        rasters_->keep(*bytes, w, h, made);
+      }
     } else {
       surface.reset(IMG_LoadSVG_RW(rw));
       if (surface) e.nominal = {static_cast<double>(surface->w), static_cast<double>(surface->h)};

@@ -4,7 +4,8 @@
 // Supports: SVG rasterised at the output's pixel size (so it is copied 1:1
 // and stays sharp), PNG scaled when drawn, a magenta box with a cross for a
 // missing or broken picture (at the size its command expects, else
-// 120 x 60). Does not: notice files changed while running, animate, or
+// 120 x 60), SVG pixels taken from and kept in a raster_cache while one is
+// given (the first frame's). Does not: notice files changed while running, animate, or
 // survive a render device reset (clear() and load again).
 #pragma once
 
@@ -18,6 +19,7 @@
 
 #include "platform/layout/geometry.h"
 #include "platform/sdl/asset_index.h"
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_handles.h"
 
 namespace corevia::sdl {
@@ -43,6 +45,9 @@ class image_cache {
   // it at `fit`'s scale.
   bool loads(std::string_view name, int frame, const canvas_fit& fit);
   void clear() { images_.clear(); }
+  // SVGs loaded from now on are looked up in `kept` first and kept there
+  // when rasterised; null: neither.
+  void keep_rasters(raster_cache* kept) { rasters_ = kept; }
   const asset_index& assets() const { return assets_; }
 
  private:
@@ -55,6 +60,7 @@ class image_cache {
 
   SDL_Renderer* renderer_;
   asset_index assets_;
+  raster_cache* rasters_ = nullptr;
   double scale_ = 0;  // the scale the cached images were drawn for
   std::map<std::pair<std::string, int>, entry, std::less<>> images_;
 };

@@ -60,6 +60,8 @@ class painter {
   bool image_loads(std::string_view name, int frame);
   // Textures are gone after a render device reset.
   void forget_textures();
+  // See image_cache::keep_rasters.
+  void keep_rasters(raster_cache* kept) { images_.keep_rasters(kept); }
 
   font_book& fonts() { return text_.fonts(); }
   const asset_index& assets() const { return images_.assets(); }

@@ -2,11 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/date_time.h"
@@ -23,6 +24,8 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/prompt_dialog.h"
 #include "platform/desktop/data_folder.h"
+#include "platform/sdl/raster_cache.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_limits.h"
 #include "platform/sdl/x11_guard.h"
 
@@ -53,20 +56,11 @@ class frame_sink final : public screen {
 
 class quiet_observer final : public lifecycle_observer {};
 
-// Whether the renderer is OpenGL rasterised on the CPU (Mesa's llvmpipe,
-// softpipe, swrast: virtual displays, machines without a GPU driver).
-bool gl_on_the_cpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-  if (!std::string_view(info.name).starts_with("opengl") || !SDL_GL_GetCurrentContext()) return false;
-  using get_string = const GLubyte*(APIENTRY*)(GLenum);
-  const auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
-  const GLubyte* name = get ? get(GL_RENDERER) : nullptr;
-  if (!name) return false;
-  const std::string_view gl(reinterpret_cast<const char*>(name));
-  for (const std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR "})
-    if (gl.find(soft) != std::string_view::npos) return true;
-  return false;
+// What rasterises the artwork: its pixels may change with its version.
+std::string rasteriser_name() {
+  const SDL_version* v = IMG_Linked_Version();
+  return "SDL_image " + std::to_string(v->major) + "." + std::to_string(v->minor) + "." +
+         std::to_string(v->patch);
 }
 
 }  // namespace
@@ -134,9 +128,12 @@ struct runtime::impl {
                  {[this] { return focused(); },
                   [this] { SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED); },
                   [this](std::string_view text) { notify.notice(text); }}};
+  posix_file_system files;  // the runtime's own: renderer notes, raster cache
+  raster_cache rasters{files, default_cache_folder(), rasteriser_name()};
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
+  bool first_frame = true;
   bool quit = false;
   std::vector<press> presses;
   std::vector<app_key> keys;  // pressed since the last frame
@@ -170,28 +167,17 @@ bool runtime::impl::open_window() {
     return false;
   }
   set_minimum_size(window);
-  // No vsync: the frame clock paces, and a present never waits a refresh.
-  renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  // A GL on the CPU shades the whole window at every present, where SDL's
-  // software renderer redraws and sends only what changed; a renderer the
-  // user asked for stays.
-  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_on_the_cpu(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    // The window surface straight to the display, not through GL again.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  }
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  cpu_gl_notes notes(files, options.data_folder);
+  renderer = make_renderer(window, current_setup(), notes).renderer;
   if (!renderer) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no renderer: %s", SDL_GetError());
     return false;
   }
   paint = std::make_unique<painter>(renderer, options.asset_folder);
+  paint->keep_rasters(&rasters);
   out = std::make_unique<frame_output>(renderer, window, *paint, frame_output::best_for(renderer));
   if (!paint->fonts().ok())
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "no fonts: %s", TTF_GetError());
-  set_window_icon();
   // After the renderer is chosen: a change of renderer can make SDL
   // replace the window.
   guard_x11_window(window);
@@ -345,8 +331,15 @@ int runtime::run(app_loop& a) {
         i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
       if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
     }
+    i.audio->idle();
     const bool changed = i.sink.take_changed();
     if (changed || i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
+    if (std::exchange(i.first_frame, false)) {
+      // Only the launch waits for rasterising: later pictures are not kept.
+      i.paint->keep_rasters(nullptr);
+      // Rasterised once the first frame shows, which it does not wait for.
+      i.set_window_icon();
+    }
   }
   if (x11_window_gone()) leave_after_window_gone();
   return 0;

@@ -175,6 +175,9 @@ test('a still screen draws nothing', async () => {
     const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: CANVAS_CALLS });
     await runOnPage(page, 'frames 16\npress 320 850\nframes 16');
     assert.match(await h.read(page, 'screens'), /^screens setting:/);
+    // Its pictures in (a picture that comes in is drawn, once).
+    await page.waitForNetworkIdle({ idleTime: 300 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const before = await page.evaluate(() => window.__coreviaCanvasCalls.n);
     await runOnPage(page, 'frames 150');
     assert.equal(await page.evaluate(() => window.__coreviaCanvasCalls.n), before);

@@ -83,3 +83,28 @@ test('a first day by taps writes what corevia-play writes', async () => {
     server.close();
   }
 });
+
+test('a rest keeps wall-clock time while another tab hides the page', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    await runOnPage(page, 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850');
+    assert.match(await h.read(page, 'screens'), /rest_control/);
+    const at = await h.frame(page);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    // 61 s pass on the clock while no animation frame reaches the page.
+    await page.evaluate((ms) => window.__coreviaTestClock.advance(ms), 61000 + 0.01);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.ok(await h.frame(page) < at + 1800, 'frames ran while hidden');
+    await page.bringToFront();
+    await page.waitForFunction((t) => window.corevia.frame() >= t, { timeout: 30000 }, at + 61 * 30);
+    assert.equal(await h.frame(page), at + 61 * 30);
+    assert.match(await h.read(page, 'screens'), /^screens training: set_control/);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

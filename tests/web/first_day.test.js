@@ -2,6 +2,8 @@
 // the number dialog, three sets, two rests at their length, the feedback,
 // the day done and the records. Every draw, state, save and screens along
 // the way equals corevia-play's for the same presses at the same frames.
+// And a rest that runs on while the page is hidden ends on time when the
+// page is back.
 'use strict';
 
 const test = require('node:test');

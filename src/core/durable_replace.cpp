@@ -20,6 +20,29 @@ std::string temp_name(std::string_view file_name, long pid) {
 
 }  // namespace
 
+bool file_system::write_all(int handle, std::span<const std::string_view> pieces) {
+  // Changed lines and line endings go out together; the kept text's long
+  // runs go out as they are.
+  constexpr std::size_t kBatch = 64 * 1024;
+  std::string batch;
+  bool written = true;
+  const auto flush = [&] {
+    if (written && !batch.empty()) written = write(handle, batch);
+    batch.clear();
+  };
+  for (std::string_view piece : pieces) {
+    if (piece.size() >= kBatch) {
+      flush();
+      if (written) written = write(handle, piece);
+    } else {
+      if (batch.size() + piece.size() > kBatch) flush();
+      batch.append(piece);
+    }
+  }
+  flush();
+  return written;
+}
+
 bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner) {
   if (owner) *owner = 0;
   if (!entry.starts_with(file_name)) return false;
@@ -54,25 +77,7 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
     handle = files.open_new(temp);
   }
   if (handle < 0) return false;
-  // Small pieces (changed lines, line endings) go out together; the kept
-  // text's long runs go out as they are.
-  constexpr std::size_t kBatch = 64 * 1024;
-  std::string batch;
-  bool written = true;
-  const auto flush = [&] {
-    if (written && !batch.empty()) written = files.write(handle, batch);
-    batch.clear();
-  };
-  for (std::string_view piece : pieces) {
-    if (piece.size() >= kBatch) {
-      flush();
-      if (written) written = files.write(handle, piece);
-    } else {
-      if (batch.size() + piece.size() > kBatch) flush();
-      batch.append(piece);
-    }
-  }
-  flush();
+  bool written = files.write_all(handle, pieces);
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
   if (!written || !closed || !files.rename(temp, target)) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ class file_system {
   // returns its handle (negative on failure, also when it exists).
   virtual int open_new(const std::filesystem::path& path) = 0;
   virtual bool write(int handle, std::string_view bytes) = 0;
+  // Writes `pieces` in order. By default small pieces are gathered and
+  // written together; a system that writes a list in one call does so.
+  virtual bool write_all(int handle, std::span<const std::string_view> pieces);
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

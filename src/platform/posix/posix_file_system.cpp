@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <system_error>
 
 namespace corevia {
@@ -100,6 +102,29 @@ bool posix_file_system::write(int handle, std::string_view bytes) {
     const ssize_t n = retry([&] { return ::write(handle, bytes.data(), bytes.size()); });
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool posix_file_system::write_all(int handle, std::span<const std::string_view> pieces) {
+  // One writev for the whole list (in runs of IOV_MAX), resumed after a
+  // short write.
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (std::string_view p : pieces)
+    if (!p.empty()) rest.push_back({const_cast<char*>(p.data()), p.size()});
+  std::size_t first = 0;
+  while (first < rest.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+    ssize_t n = retry([&] { return ::writev(handle, rest.data() + first, count); });
+    if (n <= 0) return false;
+    while (n > 0 && first < rest.size()) {
+      const auto taken = std::min(static_cast<std::size_t>(n), rest[first].iov_len);
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + taken;
+      rest[first].iov_len -= taken;
+      n -= static_cast<ssize_t>(taken);
+      if (rest[first].iov_len == 0) ++first;
+    }
   }
   return true;
 }

@@ -5,14 +5,29 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/number_spelling.h"
+
+// Standard libraries without floating-point charconv (emscripten's libc++)
+// do not define the feature macro; they take the printf/strtod spelling,
+// which gives the same bytes.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+#define COREVIA_FLOAT_CHARCONV 1
+#else
+#define COREVIA_FLOAT_CHARCONV 0
+#endif
+
 namespace corevia {
 
 std::string real_text(double value) {
   if (value == 0) value = 0;  // no "-0"
+#if COREVIA_FLOAT_CHARCONV
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   if (ec != std::errc{}) return "0";
   return std::string(buffer, end);
+#else
+  return spelling::shortest(value);
+#endif
 }
 
 std::optional<double> parse_real(std::string_view text) {
@@ -25,10 +40,16 @@ std::optional<double> parse_real(std::string_view text) {
     const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
     if (!ok) return std::nullopt;
   }
+#if COREVIA_FLOAT_CHARCONV
   double value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
+#else
+  const std::optional<double> read = spelling::read(text);
+  if (!read) return std::nullopt;
+  double value = *read;
+#endif
   if (value == 0) value = 0;
   return value;
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/sdl/click_wave.h"
+#include "platform/click_wave.h"
 
 namespace corevia::sdl {
 namespace {

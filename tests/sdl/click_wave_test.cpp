@@ -1,4 +1,4 @@
-#include "platform/sdl/click_wave.h"
+#include "platform/click_wave.h"
 
 #include <gtest/gtest.h>
 

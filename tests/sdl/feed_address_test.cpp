@@ -1,4 +1,4 @@
-#include "platform/sdl/feed_address.h"
+#include "platform/feed_address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "platform/desktop/reminder_book.h"
 
+#include "core/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -149,11 +150,11 @@ std::vector<reminder> reminder_book::parse(std::string_view text) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> fields = split(lines[i], '\t');
     if (fields.size() != 4) continue;
-    double t = 0;
-    const auto [end, ec] = std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), t);
-    if (ec != std::errc{} || end != fields[0].data() + fields[0].size() || !std::isfinite(t))
-      continue;
-    list.push_back({t, unescape(fields[1]), unescape(fields[2]), unescape(fields[3])});
+    // parse_real, not from_chars: the web build's library has no
+    // floating-point from_chars.
+    const std::optional<double> t = parse_real(fields[0]);
+    if (!t) continue;
+    list.push_back({*t, unescape(fields[1]), unescape(fields[2]), unescape(fields[3])});
   }
   keep_latest(list);
   return list;

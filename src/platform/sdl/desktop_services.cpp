@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/sdl/chime_wave.h"
-#include "platform/sdl/click_wave.h"
-#include "platform/sdl/feed_address.h"
+#include "platform/click_wave.h"
+#include "platform/feed_address.h"
 
 namespace corevia::sdl {
 

@@ -1,15 +1,15 @@
 // The click the app plays on every press, made by the program itself: a
 // short two-partial sine blip with a fast attack and an exponential decay.
-// No SDL.
+// Both the desktop (SDL_mixer) and the page (Web Audio) play it.
 #pragma once
 
 #include <vector>
 
-namespace corevia::sdl {
+namespace corevia {
 
 inline constexpr double kClickSeconds = 0.028;
 
 // Mono samples in [-1, 1] at `rate` samples per second.
 std::vector<float> click_wave(int rate);
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -3,7 +3,8 @@
 // Supports: every payload entry in order as key=value, then redirect_uri
 // (the payload's "link", when it has one); every key and value is
 // percent-encoded, so no text of the payload can change the address's
-// structure. Does not: talk to the network. No SDL.
+// structure. Does not: talk to the network. The desktop opens it in the
+// browser; the page opens it in a new tab where it has no Web Share API.
 #pragma once
 
 #include <string>
@@ -11,11 +12,11 @@
 
 #include "platform/platform.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
 // RFC 3986: unreserved characters as they are, every other byte %XX.
 std::string percent_encode(std::string_view text);
 
 std::string feed_dialog_address(std::string_view app_id, const feed_payload& payload);
 
-}  // namespace corevia::sdl
+}  // namespace corevia

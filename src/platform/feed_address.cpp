@@ -1,6 +1,6 @@
-#include "platform/sdl/feed_address.h"
+#include "platform/feed_address.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -41,4 +41,4 @@ std::string feed_dialog_address(std::string_view app_id, const feed_payload& pay
   return address;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -1,10 +1,10 @@
-#include "platform/sdl/click_wave.h"
+#include "platform/click_wave.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace corevia::sdl {
+namespace corevia {
 
 std::vector<float> click_wave(int rate) {
   if (rate <= 0) return {};
@@ -25,4 +25,4 @@ std::vector<float> click_wave(int rate) {
   return out;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -1,0 +1,219 @@
+#!/usr/bin/env node
+// Figures for the web build (build/web/dist, served gzip-compressed by
+// tools/web.d/serve.py) in headless Chromium on a phone (390 x 844 at 3x):
+//
+// - bytes sent on a cold first visit: until the first drawn frame, and in
+//   all once the service worker has cached the build;
+// - time to the first drawn frame (all of the first screen's pictures in)
+//   with the CPU throttled 4x, cold (empty profile) and warm (a second
+//   visit, from the service worker's cache): median of 5;
+// - CPU on screens that stand still (settings), that change once a second
+//   (a rest) and that animate (the main menu's icon, 7.5 frames a second),
+//   over 15 s each on the real clock: the page's main thread (DevTools'
+//   TaskDuration) and every Chromium process together (/proc).
+//
+//   bench/web.js        (after tools/web --build; tools/install-web-deps test)
+'use strict';
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const h = require('../tests/web/harness');
+
+const RUNS = 5;
+const WINDOW_S = 15;
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function tallyServer() {
+  const child = spawn('/usr/bin/python3', [path.join(h.ROOT, 'tools', 'web.d', 'serve.py'), h.DIST,
+    '--port', '0', '--quiet', '--tally'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const sent = [];
+  const url = await new Promise((resolve) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      let nl;
+      while ((nl = out.indexOf('\n')) >= 0) {
+        const line = out.slice(0, nl);
+        out = out.slice(nl + 1);
+        const m = line.match(/^sent (\d+) (\S+)/);
+        if (m) sent.push({ bytes: Number(m[1]), path: m[2], at: Date.now() });
+        const u = line.match(/at (http:\/\/[^ ]+\/)/);
+        if (u) resolve(u[1]);
+      }
+    });
+  });
+  return { url, sent, close: () => child.kill() };
+}
+
+async function firstFrame(page) {
+  await page.waitForFunction(() => performance.getEntriesByName('corevia-first-frame').length > 0,
+    { timeout: 60000, polling: 50 });
+  return page.evaluate(() => performance.getEntriesByName('corevia-first-frame')[0].startTime);
+}
+
+async function workerReady(page) {
+  await page.waitForFunction(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return reg && reg.active && reg.active.state === 'activated';
+  }, { timeout: 60000, polling: 100 });
+}
+
+async function visit(browser, url, cpu) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+  if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  await page.goto(url);
+  const ms = await firstFrame(page);
+  return { page, ms };
+}
+
+function cpuTicks(pid) {
+  // The browser and every process under it.
+  const all = fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d));
+  const parent = new Map();
+  const ticks = new Map();
+  for (const d of all) {
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(d), Number(f[1]));
+      ticks.set(Number(d), Number(f[11]) + Number(f[12]));
+    } catch (e) { /* gone */ }
+  }
+  let sum = 0;
+  for (const [p, t] of ticks) {
+    for (let q = p; q; q = parent.get(q)) {
+      if (q === pid) { sum += t; break; }
+    }
+  }
+  return sum;
+}
+
+async function cpuOn(browser, url, taps) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+  await page.goto(url);
+  await page.waitForFunction(() => window.corevia !== undefined);
+  await new Promise((r) => setTimeout(r, 1500));
+  for (const tap of taps) {
+    if (tap === 'ok') {
+      await page.waitForSelector('#prompt[open]');
+      await page.tap('#prompt-ok');
+    } else {
+      const p = await h.canvasPoint(page, tap[0], tap[1]);
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    await new Promise((r) => setTimeout(r, 1000));
+  }
+  // Settled: the other pictures loaded, the worker done.
+  await new Promise((r) => setTimeout(r, 3000));
+  const screens = await h.read(page, 'screens');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const hz = 100;
+  const pid = browser.process().pid;
+  const t0 = Date.now(), main0 = await task(), all0 = cpuTicks(pid);
+  await new Promise((r) => setTimeout(r, WINDOW_S * 1000));
+  const wall = (Date.now() - t0) / 1000, main = (await task()) - main0, all = (cpuTicks(pid) - all0) / hz;
+  await page.close();
+  return { screens: screens.trim(), main: 100 * main / wall, all: 100 * all / wall };
+}
+
+// The same measure on a bare page with a canvas as large as the app's,
+// drawn once, and an empty animation-frame loop: what the browser itself
+// costs at 60 callbacks a second.
+async function cpuBare(browser) {
+  const page = await browser.newPage();
+  await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+  await page.setContent(`<body style="margin:0;background:#202124"><canvas style="display:block;width:100vw;height:100vh"></canvas>
+<script>const c = document.querySelector('canvas'); c.width = innerWidth * devicePixelRatio;
+c.height = innerHeight * devicePixelRatio; const g = c.getContext('2d', { alpha: false });
+g.fillStyle = '#fff'; g.fillRect(0, 388, c.width, 1755); (function f() { requestAnimationFrame(f); })();</script></body>`);
+  await new Promise((r) => setTimeout(r, 2000));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const pid = browser.process().pid;
+  const t0 = Date.now(), main0 = await task(), all0 = cpuTicks(pid);
+  await new Promise((r) => setTimeout(r, WINDOW_S * 1000));
+  const wall = (Date.now() - t0) / 1000, main = (await task()) - main0, all = (cpuTicks(pid) - all0) / 100;
+  await page.close();
+  return { main: 100 * main / wall, all: 100 * all / wall };
+}
+
+async function main() {
+  const server = await tallyServer();
+  const rows = [];
+  try {
+    // Cold first visits: bytes and time.
+    const cold = [];
+    let bytes = null;
+    for (let i = 0; i < RUNS; ++i) {
+      const browser = await h.launch(h.profile());
+      const start = server.sent.length;
+      const t0 = Date.now();
+      const { page, ms } = await visit(browser, server.url, 4);
+      cold.push(ms);
+      if (!bytes) {
+        const until = server.sent.slice(start).filter((s) => s.at <= t0 + ms + 50);
+        await workerReady(page);
+        await new Promise((r) => setTimeout(r, 1000));
+        const all = server.sent.slice(start);
+        bytes = { first: until.reduce((a, s) => a + s.bytes, 0), firstN: until.length,
+          all: all.reduce((a, s) => a + s.bytes, 0), allN: all.length };
+        await page.close();  // one tab at a time runs the app
+        // A warm visit: the same profile again, from the worker's cache.
+        const warm = [];
+        for (let j = 0; j < RUNS; ++j) {
+          const again = await visit(browser, server.url, 4);
+          warm.push(again.ms);
+          await again.page.close();
+        }
+        rows.push(['first drawn frame, warm (service worker), 4x CPU throttle', `${median(warm).toFixed(0)} ms`, '< 1000 ms']);
+      }
+      await browser.close();
+    }
+    rows.unshift(['first drawn frame, cold, 4x CPU throttle', `${median(cold).toFixed(0)} ms`, '< 1000 ms']);
+    rows.unshift(['bytes sent, cold visit, all cached by the worker', `${(bytes.all / 1000).toFixed(0)} kB in ${bytes.allN} files`, '-']);
+    rows.unshift(['bytes sent, cold visit, to the first drawn frame', `${(bytes.first / 1000).toFixed(0)} kB in ${bytes.firstN} files`, '< 1 MB']);
+
+    // CPU on the real clock, in a profile that has the build cached.
+    const browser = await h.launch(h.profile());
+    await (await visit(browser, server.url, 1)).page.close();
+    for (const [what, taps] of [
+      ['CPU, settings (still)', [[320, 850]]],
+      ['CPU, rest countdown (1 draw/s)', [[320, 550], 'ok', [320, 750], [320, 850]]],
+      ['CPU, main menu (icon animates, 7.5 draws/s)', []],
+    ]) {
+      const r = await cpuOn(browser, server.url, taps);
+      rows.push([`${what}: page main thread`, `${r.main.toFixed(2)}% core`, '-']);
+      rows.push([`${what}: all Chromium processes`, `${r.all.toFixed(2)}% core`, '-']);
+      if (!r.screens.includes(what.includes('settings') ? 'setting_control' : what.includes('rest') ? 'rest_control' : 'start_control'))
+        console.error(`bench/web: ${what}: on ${r.screens}`);
+    }
+    const bare = await cpuBare(browser);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: main thread', `${bare.main.toFixed(2)}% core`, '-']);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: all processes', `${bare.all.toFixed(2)}% core`, '-']);
+    await browser.close();
+  } finally {
+    server.close();
+  }
+  const width = Math.max(...rows.map((r) => r[0].length));
+  console.log(`${'figure'.padEnd(width)}  ${'web build'.padEnd(22)}  goal`);
+  console.log(`${'-'.repeat(width)}  ${'-'.repeat(22)}  ----------`);
+  for (const [a, b, c] of rows) console.log(`${a.padEnd(width)}  ${b.padEnd(22)}  ${c}`);
+  console.log(`\nmachine: nproc ${os.cpus().length}, ${os.cpus()[0].model.trim()}, Chromium headless ${(await (async () => {
+    const b = await h.launch(h.profile());
+    const v = await b.version();
+    await b.close();
+    return v;
+  })())}, phone emulation 390x844 at 3x`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

@@ -1,0 +1,105 @@
+// The web file backend: the app's files in memory, made durable in the
+// page's IndexedDB store. Every durable step of the save store (the folder
+// sync after a rename, a delete) sends the changed files to the page, which
+// writes them in one IndexedDB transaction: it commits whole or not at all,
+// so a tab or browser killed at any moment leaves the old file or the new.
+//
+// Supports: the file_system seam the save store and the reminders use,
+// loading the stored files before the app starts, one flush in flight at a
+// time (later changes wait and go in the next one), retrying what a refused
+// flush did not store. Does not: talk to IndexedDB itself (the page does,
+// and reports back), keep folders (paths are plain keys), share files with
+// other tabs (the page lets one tab at a time run the app).
+//
+// The browser refuses a write (quota, private mode) only after the fact:
+// the write path waits for nothing, and the refusal is reported by the next
+// durable step, whose folder sync fails as on a full disk, until a later
+// flush (each durable step sends one) is stored. A store that cannot be opened at all refuses every
+// save from the start.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+
+namespace corevia::web {
+
+// One file as a flush stores it: its bytes, or none to delete it.
+struct file_change {
+  std::string path;
+  std::optional<std::string> bytes;
+  friend bool operator==(const file_change&, const file_change&) = default;
+};
+
+class web_file_system final : public file_system {
+ public:
+  // Hands a flush to the page; it reports with flushed(ticket, ...).
+  using flusher = std::function<void(long long ticket, const std::vector<file_change>& changes)>;
+
+  explicit web_file_system(flusher flush);
+
+  // A file as the page's store holds it, before the app starts.
+  void load(const std::string& path, std::string bytes);
+  // The page's store cannot be opened: nothing will be kept.
+  void storage_unavailable();
+  // The page's answer for a flush.
+  void flushed(long long ticket, bool stored);
+
+  // The last flush was refused and nothing stored since.
+  bool refused() const { return refused_; }
+  bool flushing() const { return in_flight_ >= 0; }
+  // Files changed since they were last stored.
+  std::size_t unsaved() const { return dirty_.size(); }
+
+  file_read read(const std::filesystem::path& path) override;
+  file_stat identify(const std::filesystem::path& path) override;
+  // No links: every path is itself.
+  std::filesystem::path resolve(const std::filesystem::path& path) override { return path; }
+  int open_new(const std::filesystem::path& path) override;
+  bool write(int handle, std::string_view bytes) override;
+  // In memory there is nothing to gather: each piece is appended.
+  bool write_all(int handle, std::span<const std::string_view> pieces) override;
+  bool sync(int handle) override;
+  bool close(int handle) override;
+  bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  bool sync_folder(const std::filesystem::path& folder) override;
+  bool remove(const std::filesystem::path& path) override;
+  bool make_folder(const std::filesystem::path& folder) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override;
+  // One page holds the store (the page takes a Web Lock for it), so there
+  // is one writer: its temporaries are its own or left by a killed page.
+  long process_id() override { return 1; }
+  bool process_alive(long pid) override { return pid == 1; }
+
+ private:
+  struct file {
+    std::string bytes;
+    unsigned long long version = 0;
+  };
+  struct handle {
+    std::string path;
+    std::string bytes;
+  };
+  void touch(const std::string& path);
+  void flush();
+
+  flusher flush_;
+  std::map<std::string, file> files_;
+  std::map<int, handle> open_;
+  int next_handle_ = 3;
+  unsigned long long next_version_ = 1;
+  // Path -> the version of it (0: deleted) not yet stored.
+  std::map<std::string, unsigned long long> dirty_;
+  long long next_ticket_ = 1, in_flight_ = -1;
+  std::map<std::string, unsigned long long> sent_;  // what the flush in flight carries
+  bool again_ = false;
+  bool refused_ = false;
+  bool unavailable_ = false;
+};
+
+}  // namespace corevia::web

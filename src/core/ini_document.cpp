@@ -170,11 +170,13 @@ void ini_document::index() const {
   }
 }
 
-std::optional<ini_document::spot> ini_document::find_in_text(const block& b, std::string_view key) const {
+template <typename Pred>
+std::optional<std::pair<std::size_t, std::size_t>> ini_document::last_line(const block& b, Pred pred) const {
   // From the end of the section back: the last key counts, and the newest
   // keys of a log are at its end.
   std::size_t end = std::min(b.end, size_);
   while (end > b.body_begin) {
+    const std::size_t next = end;
     std::size_t content_end = end;
     if (byte_at(content_end - 1) == '\n') {
       --content_end;
@@ -182,11 +184,19 @@ std::optional<ini_document::spot> ini_document::find_in_text(const block& b, std
     }
     const std::size_t nl = find_backward(b.body_begin, content_end, '\n');
     const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
-    const auto line = parse_key_line(bytes(begin, content_end));
-    if (line && same_name(line->key, key)) return spot{spot::in::text, begin, 0};
+    if (pred(bytes(begin, content_end))) return std::pair{begin, next};
     end = begin;
   }
   return std::nullopt;
+}
+
+std::optional<ini_document::spot> ini_document::find_in_text(const block& b, std::string_view key) const {
+  const auto line = last_line(b, [key](std::string_view text) {
+    const auto parsed = parse_key_line(text);
+    return parsed && same_name(parsed->key, key);
+  });
+  if (!line) return std::nullopt;
+  return spot{spot::in::text, line->first, 0};
 }
 
 std::optional<ini_document::spot> ini_document::find(std::string_view section, std::string_view key) const {
@@ -237,20 +247,8 @@ std::optional<std::string> ini_document::number_text(std::string_view section, s
 }
 
 std::size_t ini_document::insertion_offset(const block& b) const {
-  std::size_t end = std::min(b.end, size_);
-  while (end > b.body_begin) {
-    const std::size_t next = end;
-    std::size_t content_end = end;
-    if (byte_at(content_end - 1) == '\n') {
-      --content_end;
-      if (content_end > b.body_begin && byte_at(content_end - 1) == '\r') --content_end;
-    }
-    const std::size_t nl = find_backward(b.body_begin, content_end, '\n');
-    const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
-    if (parse_key_line(bytes(begin, content_end))) return next;
-    end = begin;
-  }
-  return b.body_begin;
+  const auto line = last_line(b, [](std::string_view text) { return parse_key_line(text).has_value(); });
+  return line ? line->second : b.body_begin;
 }
 
 void ini_document::set(std::string_view section, std::string_view key, std::string_view value) {

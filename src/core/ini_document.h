@@ -96,6 +96,10 @@ class ini_document {
 
   void index() const;
   std::optional<spot> find(std::string_view section, std::string_view key) const;
+  // The last line of `b` whose text `pred` accepts: its start and the start
+  // of the line after it.
+  template <typename Pred>
+  std::optional<std::pair<std::size_t, std::size_t>> last_line(const block& b, Pred pred) const;
   std::optional<spot> find_in_text(const block& b, std::string_view key) const;
   std::string line_at(const spot& s) const;
   // Where a new key of block `b` goes: after the last key line of its body.

@@ -75,16 +75,7 @@ bool save_store::reload(const file_stat& seen) {
       // would replace what they never saw. They are kept beside it instead.
       ini_document aside;
       for (const pending_write& w : pending_) aside.set(w.section, w.key, w.value);
-      std::string name(kUnsavedPrefix);
-      if (now_) {
-        const civil_time t = to_civil(now_());
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                      t.minute, t.second);
-        name += stamp;
-      } else {
-        name += std::to_string(files_.process_id());
-      }
+      const std::string name = std::string(kUnsavedPrefix) + stamp(std::to_string(files_.process_id()));
       if (durable_replace(files_, folder_ / name, aside.serialize())) {
         pending_.clear();
         pending_unbased_ = false;
@@ -107,6 +98,15 @@ bool save_store::reload(const file_stat& seen) {
   return true;
 }
 
+std::string save_store::stamp(std::string_view without_clock) const {
+  if (!now_) return std::string(without_clock);
+  const civil_time t = to_civil(now_());
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return text;
+}
+
 bool save_store::keep_damaged_copy() {
   const std::string& bytes = doc_.original();
   if (bytes.empty()) return true;
@@ -116,16 +116,7 @@ bool save_store::keep_damaged_copy() {
     const file_read copy = files_.read(folder_ / entry);
     if (copy.state == file_state::found && copy.bytes == bytes) return true;  // kept already
   }
-  std::string name(kUnreadablePrefix);
-  if (now_) {
-    const civil_time t = to_civil(now_());
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
-    name += stamp;
-  } else {
-    name += "1";
-  }
+  const std::string name = std::string(kUnreadablePrefix) + stamp("1");
   std::string unique = name;
   for (int n = 2; std::find(entries.begin(), entries.end(), unique) != entries.end(); ++n)
     unique = name + "-" + std::to_string(n);

@@ -101,6 +101,8 @@ class save_store {
   bool reload(const file_stat& seen);
   bool commit();
   bool keep_damaged_copy();
+  // YYYYMMDD-HHMMSS of now, for the names of kept copies.
+  std::string stamp(std::string_view without_clock) const;
   void record(std::string_view section, std::string_view key, std::string value);
   void note_unreadable(std::string_view section, std::string_view key) const;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/ad_layer.h"
+#include "platform/house_ads.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/frame_output.h"
 #include "platform/sdl/painter.h"

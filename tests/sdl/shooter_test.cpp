@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/frame_shooter.h"
-#include "platform/sdl/ad_layer.h"
+#include "platform/house_ads.h"
 #include "platform/sdl/number_entry.h"
 #include "platform/sdl/painter.h"
 #include "platform/posix/assets.h"

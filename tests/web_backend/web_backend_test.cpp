@@ -396,7 +396,7 @@ TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
   web_reminders after(page.files, "/data");
   after.load();
   EXPECT_TRUE(after.pending().empty());
-  EXPECT_EQ(web_reminders::parse("corevia-web-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
+  EXPECT_EQ(web_reminders::parse("corevia-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
   EXPECT_TRUE(web_reminders::parse("something else\n1\tt\tm\td\n").empty());
 }
 

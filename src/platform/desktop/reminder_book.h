@@ -21,22 +21,16 @@
 
 #include "core/file_system.h"
 #include "platform/platform.h"
+#include "platform/reminder_list.h"
 
 namespace corevia::desktop {
 
-struct reminder {
-  date_time fire_time = 0;
-  std::string title, message, data;
-  friend bool operator==(const reminder&, const reminder&) = default;
-};
+using corevia::reminder;
 
 class reminder_book {
  public:
   static constexpr std::string_view kFileName = "reminders.txt";
-  // One reminder is added per training day and each falls due two days
-  // later, so a real book holds two or three; the cap only bounds a file
-  // grown by a clock far in the past or by hand.
-  static constexpr std::size_t kMaxReminders = 100;
+  static constexpr std::size_t kMaxReminders = corevia::kMaxReminders;
 
   reminder_book(file_system& files, std::filesystem::path folder);
 

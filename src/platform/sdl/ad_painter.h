@@ -2,8 +2,8 @@
 // bottom edge is a command of the picture (so the picture diff treats it
 // like the app's own), the interstitial covers the whole canvas.
 //
-// Supports: the ad_banner and ad_interstitial images at ad_layer's places.
-// Does not: decide when either shows (ad_layer does), count impressions.
+// Supports: the ad_banner and ad_interstitial images at house_ads's places.
+// Does not: decide when either shows (house_ads does), count impressions.
 #pragma once
 
 #include "platform/sdl/picture_diff.h"

@@ -13,7 +13,7 @@
 #include "core/date_time.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
-#include "platform/sdl/ad_layer.h"
+#include "platform/house_ads.h"
 #include "platform/sdl/app_keys.h"
 #include "platform/sdl/cue_relay.h"
 #include "platform/sdl/desktop_services.h"
@@ -122,7 +122,7 @@ struct runtime::impl {
   desktop_system system;
   desktop::reminder_handoff notify;
   browser_feed_dialog feed;
-  ad_layer ads;
+  house_ads ads;
   quiet_observer observer;
   cue_relay cues{*audio,
                  {[this] { return focused(); },
@@ -328,7 +328,7 @@ int runtime::run(app_loop& a) {
       while (const std::optional<prompt_answer> answer = i.prompt.poll()) answers.push_back(*answer);
       a.run_frame({batch, answers});
       if (i.ads.load_wanted())
-        i.ads.load_finished(i.paint->image_loads(ad_layer::kInterstitialImage, 0));
+        i.ads.load_finished(i.paint->image_loads(house_ads::kInterstitialImage, 0));
       if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
     }
     i.audio->idle();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/web/house_ads.h"
+#include "platform/house_ads.h"
 
 namespace corevia::web {
 

@@ -15,20 +15,16 @@
 
 #include "core/file_system.h"
 #include "platform/platform.h"
+#include "platform/reminder_list.h"
 
 namespace corevia::web {
 
-struct reminder {
-  date_time fire_time = 0;
-  std::string title, message, data;
-  friend bool operator==(const reminder&, const reminder&) = default;
-};
+using corevia::reminder;
 
 class web_reminders {
  public:
   static constexpr std::string_view kFileName = "reminders.txt";
-  // One is added a training day and falls due two days later.
-  static constexpr std::size_t kMaxReminders = 100;
+  static constexpr std::size_t kMaxReminders = corevia::kMaxReminders;
 
   web_reminders(file_system& files, std::filesystem::path folder);
 

@@ -28,7 +28,7 @@
 #include "platform/app_loop.h"
 #include "platform/platform.h"
 #include "platform/web/frame_clock.h"
-#include "platform/web/house_ads.h"
+#include "platform/house_ads.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_painter.h"
 #include "platform/web/web_reminders.h"

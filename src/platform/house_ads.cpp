@@ -1,8 +1,8 @@
-#include "platform/sdl/ad_layer.h"
+#include "platform/house_ads.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
-void ad_layer::init(std::string_view id) {
+void house_ads::init(std::string_view id) {
   enabled_ = !id.empty();
   if (!enabled_) {
     banner_ = false;
@@ -10,11 +10,11 @@ void ad_layer::init(std::string_view id) {
   }
 }
 
-void ad_layer::add_banner(std::string_view /*banner_id*/, int /*kind*/) {
+void house_ads::add_banner(std::string_view /*banner_id*/, int /*kind*/) {
   if (enabled_) banner_ = true;
 }
 
-void ad_layer::load_interstitial() {
+void house_ads::load_interstitial() {
   if (!enabled_) return;
   if (state_ == state::showing)
     reload_after_close_ = true;
@@ -22,23 +22,23 @@ void ad_layer::load_interstitial() {
     state_ = state::loading;
 }
 
-std::string ad_layer::interstitial_status() {
+std::string house_ads::interstitial_status() {
   return state_ == state::ready ? "Ready" : "Not ready";
 }
 
-void ad_layer::show_interstitial() {
+void house_ads::show_interstitial() {
   if (state_ == state::ready) state_ = state::showing;
 }
 
-void ad_layer::load_finished(bool loaded) {
+void house_ads::load_finished(bool loaded) {
   if (state_ == state::loading) state_ = loaded ? state::ready : state::none;
 }
 
-bool ad_layer::take_press() {
+bool house_ads::take_press() {
   if (state_ != state::showing) return false;
   state_ = reload_after_close_ ? state::loading : state::none;
   reload_after_close_ = false;
   return true;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

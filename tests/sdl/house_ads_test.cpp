@@ -1,4 +1,4 @@
-#include "platform/sdl/ad_layer.h"
+#include "platform/house_ads.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace corevia::sdl {
 namespace {
 
 TEST(AdLayer, InterstitialLifecycle) {
-  ad_layer ads;
+  house_ads ads;
   ads.init("sponsor");
   EXPECT_EQ(ads.interstitial_status(), "Not ready");
   ads.show_interstitial();  // nothing loaded: nothing shows
@@ -32,7 +32,7 @@ TEST(AdLayer, InterstitialLifecycle) {
 }
 
 TEST(AdLayer, FailedLoadStaysNotReady) {
-  ad_layer ads;
+  house_ads ads;
   ads.init("sponsor");
   ads.load_interstitial();
   ads.load_finished(false);
@@ -43,7 +43,7 @@ TEST(AdLayer, FailedLoadStaysNotReady) {
 }
 
 TEST(AdLayer, EmptyIdentifierDisablesEverything) {
-  ad_layer ads;
+  house_ads ads;
   ads.init("");
   ads.add_banner("banner", 0);
   ads.load_interstitial();
@@ -54,7 +54,7 @@ TEST(AdLayer, EmptyIdentifierDisablesEverything) {
 }
 
 TEST(AdLayer, BannerOnlyAfterAddBanner) {
-  ad_layer ads;
+  house_ads ads;
   ads.init("sponsor");
   EXPECT_FALSE(ads.banner_shown());
   ads.add_banner("banner", 0);
@@ -62,7 +62,7 @@ TEST(AdLayer, BannerOnlyAfterAddBanner) {
 }
 
 TEST(AdLayer, LoadAskedWhileShowingWaitsForTheClose) {
-  ad_layer ads;
+  house_ads ads;
   ads.init("sponsor");
   ads.load_interstitial();
   ads.load_finished(true);

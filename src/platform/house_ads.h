@@ -1,20 +1,20 @@
-// The page's ad layer: the deployment's own sponsor creatives from the
-// assets (ad_banner, ad_interstitial), no ad network; the desktop's house
-// layer, behaviour for behaviour.
+// The house ad layer of the desktop and the web runtimes: the deployment's
+// own sponsor creatives from the assets (ad_banner, ad_interstitial), no ad
+// network.
 //
 // Supports: a banner along the bottom edge (from add_banner on), one
-// interstitial at a time: loaded on request, "Ready" once the page has its
-// creative, shown full-screen until the user presses it (that press is
-// consumed). An empty identifier at init disables the layer (no banner,
-// never Ready). Does not: draw (the painter does), count impressions, open
-// the sponsor's address.
+// interstitial at a time: loaded on request, "Ready" once loaded, shown
+// full-screen until the user presses it (that press is consumed). An empty
+// identifier at init disables the layer (no banner, never Ready).
+// Does not: draw or load pixels itself (the runtime does, and reports the
+// load back), count impressions, open the sponsor's address. No SDL.
 #pragma once
 
 #include <string>
 
 #include "platform/platform.h"
 
-namespace corevia::web {
+namespace corevia {
 
 class house_ads final : public ad_service {
  public:
@@ -45,4 +45,4 @@ class house_ads final : public ad_service {
   bool reload_after_close_ = false;
 };
 
-}  // namespace corevia::web
+}  // namespace corevia

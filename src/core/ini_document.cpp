@@ -91,7 +91,10 @@ std::size_t ini_document::find_forward(std::size_t from, std::size_t to, char c)
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : to;
   }
   while (from < to) {
-    const std::string_view part = bytes(from, std::min(to, from + window_size_));
+    // What the window holds from here on, else a window from here.
+    const std::size_t window_end = window_at_ + window_.size();
+    const bool held = from >= window_at_ && from < window_end;
+    const std::string_view part = bytes(from, held ? std::min(to, window_end) : std::min(to, from + window_size_));
     if (part.empty()) return to;
     const void* hit = std::memchr(part.data(), c, part.size());
     if (hit) return from + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
@@ -108,9 +111,12 @@ std::size_t ini_document::find_backward(std::size_t low, std::size_t before, cha
     return std::string::npos;
   }
   while (before > low) {
-    // Windows that end where the last one began, so the lines before come
-    // with them.
-    const std::size_t from = before - std::min(before - low, window_size_);
+    // What the window holds before here, else a window that ends here, so
+    // the lines before come with it.
+    const std::size_t window_end = window_at_ + window_.size();
+    const bool held = before > window_at_ && before <= window_end;
+    const std::size_t from =
+        held ? std::max(low, window_at_) : before - std::min(before - low, window_size_);
     const std::string_view part = bytes(from, before);
     if (part.size() < before - from) return std::string::npos;  // it shrank
     for (std::size_t i = part.size(); i > 0; --i)

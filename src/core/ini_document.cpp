@@ -40,139 +40,87 @@ std::string unquote_ini_value(std::string_view raw) {
   return out;
 }
 
-ini_document ini_document::adopt(std::string&& text) {
-  ini_document doc;
-  doc.text_ = std::move(text);
-  doc.size_ = doc.text_.size();
-  const std::size_t nl = doc.text_.find('\n');
-  if (nl != std::string::npos) doc.eol_ = nl > 0 && doc.text_[nl - 1] == '\r' ? "\r\n" : "\n";
-  return doc;
+ini_document::ini_document(kept_text text) : text_(std::move(text)) {
+  const std::size_t nl = text_.find_forward(0, text_.size(), '\n');
+  if (nl < text_.size()) eol_ = nl > 0 && text_.byte_at(nl - 1) == '\r' ? "\r\n" : "\n";
 }
+
+ini_document ini_document::adopt(std::string&& text) { return ini_document(kept_text(std::move(text))); }
 
 ini_document ini_document::over(std::unique_ptr<file_reader> reader) {
-  ini_document doc;
-  doc.size_ = reader ? reader->size() : 0;
-  doc.reader_ = std::move(reader);
-  const std::size_t nl = doc.find_forward(0, doc.size_, '\n');
-  if (nl < doc.size_) doc.eol_ = nl > 0 && doc.byte_at(nl - 1) == '\r' ? "\r\n" : "\n";
-  return doc;
+  return ini_document(kept_text(std::move(reader)));
 }
 
-std::string_view ini_document::bytes(std::size_t begin, std::size_t end) const {
-  end = std::min(end, size_);
-  if (begin >= end) return {};
-  if (!reader_) return std::string_view(text_).substr(begin, end - begin);
-  if (begin < window_at_ || end > window_at_ + window_.size()) {
-    // A window from `begin` on, at least the usual size.
-    const std::size_t length = std::max(end - begin, std::min(window_size_, size_ - begin));
-    window_.resize(length);
-    const std::size_t got = reader_->read_at(begin, length, window_.data());
-    if (got < length) {
-      intact_ = false;  // shrank behind the reader's back
-      window_.resize(got);
-    }
-    window_at_ = begin;
-    if (end > window_at_ + window_.size()) end = window_at_ + window_.size();
-    if (begin >= end) return {};
-  }
-  return std::string_view(window_).substr(begin - window_at_, end - begin);
-}
-
-char ini_document::byte_at(std::size_t at) const {
-  const std::string_view b = bytes(at, at + 1);
-  return b.empty() ? '\0' : b.front();
-}
-
-std::size_t ini_document::find_forward(std::size_t from, std::size_t to, char c) const {
-  to = std::min(to, size_);
-  if (!reader_) {
-    if (from >= to) return to;
-    const void* hit = std::memchr(text_.data() + from, c, to - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : to;
-  }
-  while (from < to) {
-    // What the window holds from here on, else a window from here.
-    const std::size_t window_end = window_at_ + window_.size();
-    const bool held = from >= window_at_ && from < window_end;
-    const std::string_view part = bytes(from, held ? std::min(to, window_end) : std::min(to, from + window_size_));
-    if (part.empty()) return to;
-    const void* hit = std::memchr(part.data(), c, part.size());
-    if (hit) return from + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
-    from += part.size();
-  }
-  return to;
-}
-
-std::size_t ini_document::find_backward(std::size_t low, std::size_t before, char c) const {
-  before = std::min(before, size_);
-  if (!reader_) {
-    for (std::size_t i = before; i > low; --i)
-      if (text_[i - 1] == c) return i - 1;
-    return std::string::npos;
-  }
-  while (before > low) {
-    // What the window holds before here, else a window that ends here, so
-    // the lines before come with it.
-    const std::size_t window_end = window_at_ + window_.size();
-    const bool held = before > window_at_ && before <= window_end;
-    const std::size_t from =
-        held ? std::max(low, window_at_) : before - std::min(before - low, window_size_);
-    const std::string_view part = bytes(from, before);
-    if (part.size() < before - from) return std::string::npos;  // it shrank
-    for (std::size_t i = part.size(); i > 0; --i)
-      if (part[i - 1] == c) return from + i - 1;
-    before = from;
-  }
-  return std::string::npos;
-}
-
-void ini_document::take_whole_text() const {
-  if (!reader_) return;
-  text_.resize(size_);
-  const std::size_t got = size_ ? reader_->read_at(0, size_, text_.data()) : 0;
-  if (got < size_) {
-    intact_ = false;
-    text_.resize(got);
-    size_ = got;
-  }
-  reader_.reset();
-  window_.clear();
-  window_.shrink_to_fit();
-}
-
-const std::string& ini_document::original() const {
-  take_whole_text();
-  return text_;
-}
+const std::string& ini_document::original() const { return text_.whole(); }
 
 std::size_t ini_document::line_end(std::size_t begin) const {
-  const std::size_t nl = find_forward(begin, size_, '\n');
-  if (nl >= size_) return size_;
-  return nl > begin && byte_at(nl - 1) == '\r' ? nl - 1 : nl;
+  const std::size_t nl = text_.find_forward(begin, text_.size(), '\n');
+  if (nl >= text_.size()) return text_.size();
+  return nl > begin && text_.byte_at(nl - 1) == '\r' ? nl - 1 : nl;
+}
+
+void ini_document::note_line(std::size_t begin, std::string_view content, std::size_t next) const {
+  // Only a line whose first non-blank byte is '[' can be a header.
+  std::size_t first = 0;
+  if (begin == 0 && content.starts_with(kBom)) first = kBom.size();
+  while (first < content.size() && is_blank(content[first])) ++first;
+  if (first == content.size() || content[first] != '[') return;
+  if (const auto name = header_name(content.substr(first))) {
+    if (!blocks_.empty()) blocks_.back().end = begin;
+    sections_[lower_case(*name)].push_back(blocks_.size());
+    blocks_.push_back({begin, next, text_.size()});
+  }
 }
 
 void ini_document::index() const {
   if (indexed_) return;
   indexed_ = true;
-  std::size_t begin = 0;
-  while (begin < size_) {
-    const std::size_t nl = find_forward(begin, size_, '\n');
-    const std::size_t next = nl < size_ ? nl + 1 : size_;
-    std::size_t end = nl < size_ ? nl : size_;
-    if (nl < size_ && end > begin && byte_at(end - 1) == '\r') --end;
-    // Only a line whose first non-blank byte is '[' can be a header.
-    std::size_t first = begin;
-    if (begin == 0 && bytes(0, kBom.size()) == kBom) first = kBom.size();
-    while (first < end && is_blank(byte_at(first))) ++first;
-    if (first < end && byte_at(first) == '[') {
-      const std::string line(bytes(first, end));
-      if (const auto name = header_name(line)) {
-        if (!blocks_.empty()) blocks_.back().end = begin;
-        sections_[lower_case(*name)].push_back(blocks_.size());
-        blocks_.push_back({begin, next, size_});
+  std::size_t begin = 0;  // always the start of a line
+  while (begin < text_.size()) {
+    const std::string_view window = text_.bytes(begin, std::min(text_.size(), begin + text_.window_size()));
+    if (window.empty()) break;  // it shrank
+    // The whole lines the window holds.
+    std::size_t whole = window.size();
+    if (begin + window.size() < text_.size()) {
+      const std::size_t nl = window.rfind('\n');
+      whole = nl == std::string_view::npos ? 0 : nl + 1;
+    }
+    if (whole == 0) {
+      // A line longer than the window: taken in whole by itself.
+      const std::size_t nl = text_.find_forward(begin, text_.size(), '\n');
+      const std::size_t next = nl < text_.size() ? nl + 1 : text_.size();
+      std::size_t end = nl < text_.size() ? nl : text_.size();
+      if (nl < text_.size() && end > begin && text_.byte_at(end - 1) == '\r') --end;
+      const std::string line(text_.bytes(begin, end));
+      note_line(begin, line, next);
+      begin = next;
+      continue;
+    }
+    // Only a line whose first non-blank byte is '[' can be a header, so
+    // the search is for '[' (a log has none), not for every line.
+    std::size_t at = 0;
+    while (at < whole) {
+      const void* found = std::memchr(window.data() + at, '[', whole - at);
+      if (!found) break;
+      const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - window.data());
+      std::size_t start = bracket;
+      while (start > 0 && is_blank(window[start - 1]) && window[start - 1] != '\n') --start;
+      const bool first_on_line = start == 0 || window[start - 1] == '\n' ||
+                                 (begin == 0 && start == kBom.size() && window.starts_with(kBom));
+      const std::size_t line_begin = start == kBom.size() && begin == 0 && window.starts_with(kBom) ? 0 : start;
+      const std::size_t nl = window.find('\n', bracket);
+      const std::size_t end = nl == std::string_view::npos || nl >= whole ? whole : nl;
+      const std::size_t next = end < whole ? end + 1 : whole;
+      if (first_on_line) {
+        std::size_t content_end = end;
+        if (end < whole && content_end > line_begin && window[content_end - 1] == '\r') --content_end;
+        note_line(begin + line_begin, window.substr(line_begin, content_end - line_begin), begin + next);
+        at = next;
+      } else {
+        at = bracket + 1;
       }
     }
-    begin = next;
+    begin += whole;
   }
 }
 
@@ -180,17 +128,17 @@ template <typename Pred>
 std::optional<std::pair<std::size_t, std::size_t>> ini_document::last_line(const block& b, Pred pred) const {
   // From the end of the section back: the last key counts, and the newest
   // keys of a log are at its end.
-  std::size_t end = std::min(b.end, size_);
+  std::size_t end = std::min(b.end, text_.size());
   while (end > b.body_begin) {
     const std::size_t next = end;
     std::size_t content_end = end;
-    if (byte_at(content_end - 1) == '\n') {
+    if (text_.byte_at(content_end - 1) == '\n') {
       --content_end;
-      if (content_end > b.body_begin && byte_at(content_end - 1) == '\r') --content_end;
+      if (content_end > b.body_begin && text_.byte_at(content_end - 1) == '\r') --content_end;
     }
-    const std::size_t nl = find_backward(b.body_begin, content_end, '\n');
+    const std::size_t nl = text_.find_backward(b.body_begin, content_end, '\n');
     const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
-    if (pred(bytes(begin, content_end))) return std::pair{begin, next};
+    if (pred(text_.bytes(begin, content_end))) return std::pair{begin, next};
     end = begin;
   }
   return std::nullopt;
@@ -222,7 +170,7 @@ std::string ini_document::line_at(const spot& s) const {
   switch (s.where) {
     case spot::in::text: {
       if (const auto r = replaced_.find(s.at); r != replaced_.end()) return r->second;
-      return std::string(bytes(s.at, line_end(s.at)));
+      return std::string(text_.bytes(s.at, line_end(s.at)));
     }
     case spot::in::inserted: return inserted_.at(s.at)[s.index].text;
     case spot::in::appended: return appended_[s.at].lines[s.index].text;
@@ -259,7 +207,7 @@ std::size_t ini_document::insertion_offset(const block& b) const {
 
 void ini_document::set(std::string_view section, std::string_view key, std::string_view value) {
   // An edit is written with the whole text: it is taken in now.
-  take_whole_text();
+  text_.whole();
   if (const auto s = find(section, key)) {
     const std::string old = line_at(*s);
     const auto line = parse_key_line(old);
@@ -306,10 +254,9 @@ void ini_document::set(std::string_view section, std::string_view key, std::stri
 }
 
 std::vector<std::string_view> ini_document::pieces() const {
-  take_whole_text();
+  const std::string_view text = text_.whole();
   std::vector<std::string_view> out;
   out.reserve(2 * (replaced_.size() + inserted_.size()) + 4 * appended_.size() + 2);
-  const std::string_view text = text_;
   std::size_t at = 0;
   auto r = replaced_.begin();
   auto i = inserted_.begin();

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/file_system.h"
+#include "core/kept_text.h"
 
 namespace corevia {
 
@@ -61,10 +62,10 @@ class ini_document {
   bool edited() const { return !replaced_.empty() || !inserted_.empty() || !appended_.empty(); }
   // False when the file shrank while it was being read: what was read is
   // not the file as it was, and must not be written back.
-  bool intact() const { return intact_; }
+  bool intact() const { return text_.intact(); }
 
   // Reads the file in windows of this many bytes (tests make it small).
-  void set_window(std::size_t bytes) { window_size_ = bytes < 1 ? 1 : bytes; }
+  void set_window(std::size_t bytes) { text_.set_window(bytes); }
 
  private:
   struct block {  // one [section] of the kept text and the lines up to the next
@@ -86,15 +87,10 @@ class ini_document {
     std::size_t index = 0;  // inserted, appended: line in the list
   };
 
-  // The kept text, in memory or through the reader's window. Views stay
-  // valid until the next read.
-  std::string_view bytes(std::size_t begin, std::size_t end) const;
-  char byte_at(std::size_t at) const;
-  std::size_t find_forward(std::size_t from, std::size_t to, char c) const;   // `to` when none
-  std::size_t find_backward(std::size_t low, std::size_t before, char c) const;  // npos when none
-  void take_whole_text() const;
-
   void index() const;
+  // Notes a header line of the kept text: `content` is the line from
+  // `begin` without its ending, `next` where the line after it starts.
+  void note_line(std::size_t begin, std::string_view content, std::size_t next) const;
   std::optional<spot> find(std::string_view section, std::string_view key) const;
   // The last line of `b` whose text `pred` accepts: its start and the start
   // of the line after it.
@@ -106,13 +102,9 @@ class ini_document {
   std::size_t insertion_offset(const block& b) const;
   std::size_t line_end(std::size_t begin) const;  // end of the line's content
 
-  mutable std::string text_;
-  mutable std::unique_ptr<file_reader> reader_;  // until the whole text is taken in
-  mutable std::size_t size_ = 0;
-  mutable bool intact_ = true;
-  std::size_t window_size_ = 64 * 1024;
-  mutable std::string window_;
-  mutable std::size_t window_at_ = 0;
+  explicit ini_document(kept_text text);
+
+  kept_text text_;
   std::string_view eol_ = "\n";  // ending of lines this document adds
 
   mutable bool indexed_ = false;

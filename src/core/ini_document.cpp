@@ -77,7 +77,7 @@ void ini_document::index() const {
   indexed_ = true;
   std::size_t begin = 0;  // always the start of a line
   while (begin < text_.size()) {
-    const std::string_view window = text_.bytes(begin, std::min(text_.size(), begin + text_.window_size()));
+    const std::string_view window = text_.scan(begin, std::min(text_.size(), begin + text_.scan_size()));
     if (window.empty()) break;  // it shrank
     // The whole lines the window holds.
     std::size_t whole = window.size();

@@ -10,24 +10,43 @@ kept_text::kept_text(std::string&& text) : text_(std::move(text)), size_(text_.s
 kept_text::kept_text(std::unique_ptr<file_reader> reader)
     : reader_(std::move(reader)), size_(reader_ ? reader_->size() : 0) {}
 
+std::string_view kept_text::load(window& w, std::size_t begin, std::size_t end) const {
+  w.bytes.resize(end - begin);
+  const std::size_t got = reader_->read_at(begin, end - begin, w.bytes.data());
+  if (got < end - begin) {
+    intact_ = false;  // it shrank behind the reader's back
+    w.bytes.resize(got);
+  }
+  w.at = begin;
+  w.used = ++clock_;
+  return w.bytes;
+}
+
 std::string_view kept_text::bytes(std::size_t begin, std::size_t end) const {
   end = std::min(end, size_);
   if (begin >= end) return {};
   if (!reader_) return std::string_view(text_).substr(begin, end - begin);
-  if (begin < window_at_ || end > window_at_ + window_.size()) {
-    // A window from `begin` on, at least the usual size.
-    const std::size_t length = std::max(end - begin, std::min(window_size_, size_ - begin));
-    window_.resize(length);
-    const std::size_t got = reader_->read_at(begin, length, window_.data());
-    if (got < length) {
-      intact_ = false;  // shrank behind the reader's back
-      window_.resize(got);
+  for (window& w : near_)
+    if (begin >= w.at && end <= w.at + w.bytes.size()) {
+      w.used = ++clock_;
+      return std::string_view(w.bytes).substr(begin - w.at, end - begin);
     }
-    window_at_ = begin;
-    if (end > window_at_ + window_.size()) end = window_at_ + window_.size();
-    if (begin >= end) return {};
-  }
-  return std::string_view(window_).substr(begin - window_at_, end - begin);
+  // A little on either side: the lines around come next, whichever way the
+  // reading goes. The window used longest ago makes room.
+  window& w = *std::min_element(near_.begin(), near_.end(),
+                                [](const window& a, const window& b) { return a.used < b.used; });
+  const std::size_t from = begin - std::min(begin, near_size_ / 2);
+  const std::size_t to = std::min(size_, std::max(end, begin + near_size_ / 2));
+  const std::string_view got = load(w, from, to);
+  if (begin - from >= got.size()) return {};
+  return got.substr(begin - from, std::min(end - begin, got.size() - (begin - from)));
+}
+
+std::string_view kept_text::scan(std::size_t begin, std::size_t end) const {
+  end = std::min(end, size_);
+  if (begin >= end) return {};
+  if (!reader_) return std::string_view(text_).substr(begin, end - begin);
+  return load(scan_, begin, end);
 }
 
 char kept_text::byte_at(std::size_t at) const {
@@ -37,16 +56,8 @@ char kept_text::byte_at(std::size_t at) const {
 
 std::size_t kept_text::find_forward(std::size_t from, std::size_t to, char c) const {
   to = std::min(to, size_);
-  if (!reader_) {
-    if (from >= to) return to;
-    const void* hit = std::memchr(text_.data() + from, c, to - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : to;
-  }
   while (from < to) {
-    // What the window holds from here on, else a window from here.
-    const std::size_t window_end = window_at_ + window_.size();
-    const bool held = from >= window_at_ && from < window_end;
-    const std::string_view part = bytes(from, held ? std::min(to, window_end) : std::min(to, from + window_size_));
+    const std::string_view part = bytes(from, std::min(to, from + near_size_ / 2));
     if (part.empty()) return to;
     const void* hit = std::memchr(part.data(), c, part.size());
     if (hit) return from + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
@@ -57,18 +68,8 @@ std::size_t kept_text::find_forward(std::size_t from, std::size_t to, char c) co
 
 std::size_t kept_text::find_backward(std::size_t low, std::size_t before, char c) const {
   before = std::min(before, size_);
-  if (!reader_) {
-    for (std::size_t i = before; i > low; --i)
-      if (text_[i - 1] == c) return i - 1;
-    return std::string::npos;
-  }
   while (before > low) {
-    // What the window holds before here, else a window that ends here, so
-    // the lines before come with it.
-    const std::size_t window_end = window_at_ + window_.size();
-    const bool held = before > window_at_ && before <= window_end;
-    const std::size_t from =
-        held ? std::max(low, window_at_) : before - std::min(before - low, window_size_);
+    const std::size_t from = before - std::min(before - low, near_size_ / 2);
     const std::string_view part = bytes(from, before);
     if (part.size() < before - from) return std::string::npos;  // it shrank
     for (std::size_t i = part.size(); i > 0; --i)
@@ -88,10 +89,8 @@ const std::string& kept_text::whole() const {
     size_ = got;
   }
   reader_.reset();
-  window_.clear();
-  window_.shrink_to_fit();
+  for (window* w : {&scan_, &near_[0], &near_[1], &near_[2], &near_[3]}) std::string().swap(w->bytes);
   return text_;
 }
-
 
 }  // namespace corevia

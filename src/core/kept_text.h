@@ -1,8 +1,11 @@
 // The bytes of an INI file as a document keeps them: in memory, or read
-// from the file through a window where they are looked at, until the whole
-// text is asked for (an edit writes it all).
+// from the file where they are looked at, until the whole text is asked for
+// (an edit writes it all). Reading from a file goes through a few small
+// windows near what was looked at last, and one larger one for reading
+// through the file from start to end.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -22,6 +25,8 @@ class kept_text {
   // The bytes from `begin` to `end`, fewer only if the file shrank; the
   // view stays valid until the next read.
   std::string_view bytes(std::size_t begin, std::size_t end) const;
+  // The same, for reading through the file in long runs.
+  std::string_view scan(std::size_t begin, std::size_t end) const;
   char byte_at(std::size_t at) const;  // '\0' where there is none
   // The first `c` in [from, to), else `to`.
   std::size_t find_forward(std::size_t from, std::size_t to, char c) const;
@@ -31,17 +36,31 @@ class kept_text {
   const std::string& whole() const;
   // False when the file shrank while it was being read.
   bool intact() const { return intact_; }
-  void set_window(std::size_t bytes) { window_size_ = bytes < 1 ? 1 : bytes; }
-  std::size_t window_size() const { return window_size_; }
+
+  // Window sizes (tests make them small): the long run, and the near ones.
+  void set_window(std::size_t bytes) {
+    scan_size_ = bytes < 1 ? 1 : bytes;
+    near_size_ = bytes < 2 ? 2 : bytes;
+  }
+  std::size_t scan_size() const { return scan_size_; }
 
  private:
+  struct window {
+    std::string bytes;
+    std::size_t at = 0;
+    unsigned long long used = 0;
+  };
+  std::string_view load(window& w, std::size_t begin, std::size_t end) const;
+
   mutable std::string text_;
   mutable std::unique_ptr<file_reader> reader_;  // until the whole text is taken in
   mutable std::size_t size_ = 0;
   mutable bool intact_ = true;
-  std::size_t window_size_ = 64 * 1024;
-  mutable std::string window_;
-  mutable std::size_t window_at_ = 0;
+  std::size_t scan_size_ = 64 * 1024;
+  std::size_t near_size_ = 8 * 1024;
+  mutable window scan_;
+  mutable std::array<window, 4> near_;
+  mutable unsigned long long clock_ = 0;
 };
 
 }  // namespace corevia

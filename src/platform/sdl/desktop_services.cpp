@@ -27,14 +27,15 @@ std::vector<std::int16_t> device_samples(const std::vector<float>& wave) {
 
 }  // namespace
 
-click_sound::click_sound()
-    : click_(device_samples(click_wave(sound_device::kRate))),
-      chime_(device_samples(chime_wave(sound_device::kRate))) {}
-
-void click_sound::click() { device_.play(click_); }
+void click_sound::click() {
+  if (click_.empty()) click_ = device_samples(click_wave(sound_device::kRate));
+  device_.play(click_);
+}
 
 void click_sound::cue(sound_cue what) {
-  if (what == sound_cue::rest_end) device_.play(chime_);
+  if (what != sound_cue::rest_end) return;
+  if (chime_.empty()) chime_ = device_samples(chime_wave(sound_device::kRate));
+  device_.play(chime_);
 }
 
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }

@@ -22,11 +22,10 @@
 
 namespace corevia::sdl {
 
-// The click and the chime, made once at start-up; the audio device opens
-// at the first sound.
+// The click and the chime, each made the first time it plays (not at
+// launch); the audio device opens at the first sound.
 class click_sound final : public sound {
  public:
-  click_sound();
 
   void click() override;
   void cue(sound_cue what) override;
@@ -37,7 +36,7 @@ class click_sound final : public sound {
   std::size_t playing() { return device_.playing(); }
 
  private:
-  std::vector<std::int16_t> click_, chime_;  // the device plays from these
+  std::vector<std::int16_t> click_, chime_;  // the device plays from these, once made
   sound_device device_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/reminder_lock.h"
 
+#include "platform/posix/retry.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,14 +13,7 @@ namespace corevia::desktop {
 
 namespace {
 
-template <typename F>
-auto retry(F call) {
-  decltype(call()) r;
-  do {
-    r = call();
-  } while (r < 0 && errno == EINTR);
-  return r;
-}
+using posix::retry;
 
 // Opens without blocking (a FIFO with no writer would wait forever) and
 // keeps the descriptor only for a regular file.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: its minimum size holds against a resize from
 # outside, and however it is closed (a window destroyed by another client,
-# a killed connection, SIGTERM) Corevia exits with status 0.
+# a killed connection, SIGTERM) Corevia exits with status 0. With no
+# display at all it says so and exits 1.
 #
 #   window_test.sh PATH/TO/corevia
 set -euo pipefail
@@ -71,4 +72,10 @@ start
 xdotool windowkill "$window"
 ends_well windowkill
 
-echo "window test: 4 passed, 0 failed"
+echo "== no display: a clear message and status 1, not a window nobody sees"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$corevia" > "$work/nodisplay.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "no display: exit status $status"
+grep -q "no display" "$work/nodisplay.log" || fail "no display: $(cat "$work/nodisplay.log")"
+
+echo "window test: 5 passed, 0 failed"

@@ -147,6 +147,16 @@ bool runtime::impl::open_window() {
     return false;
   }
   video = true;
+  // With no X11 or Wayland session SDL falls back to a driver that shows
+  // nothing: a window nobody sees, holding the data folder's lock. Only a
+  // test that names such a driver gets one.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                 "no display: Corevia needs a desktop session (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+    return false;
+  }
 
   // Portrait, 85% of the usable display height, the canvas's proportions.
   int w = 480, h = 720;

@@ -29,8 +29,10 @@ if [ "$(id -u)" -eq 0 ]; then
   cp -r "$assets" "$shared/bin/assets"
   cp "$0" "$shared/test.sh"
   chmod -R a+rX "$shared"
+  # A sanitized build keeps its options.
   setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH="$PATH" HOME=/nonexistent bash "$shared/test.sh" "$shared/bin/corevia"
+    env -i PATH="$PATH" HOME=/nonexistent ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    bash "$shared/test.sh" "$shared/bin/corevia"
   exit 0
 fi
 

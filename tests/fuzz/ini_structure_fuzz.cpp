@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ini_document.h"
+#include "core/ini_line.h"
 #include "memory_file_system.h"
 #include "reference_ini.h"
 #include "save_steps.h"
@@ -157,15 +158,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in_parts.get(names[i].first, names[i].second) != before[names[i]])
       fail("a file read in parts reads otherwise", names[i].first + "/" + names[i].second);
 
+  // The two writers part once a line is quoted: a value that needs quotes
+  // makes one, and today's writer keeps a quoted line quoted. The app's own
+  // values (numbers, dates) never need them.
+  bool alike = file.plain;
+  for (const edit& e : edits) alike = alike && !ini_line::needs_quotes(e.value);
   fuzzing::reference_ini old = fuzzing::reference_ini::parse(text);
   for (const edit& e : edits) {
     doc.set(e.section, e.key, e.value);
     in_parts.set(e.section, e.key, e.value);
-    if (file.plain) old.set(e.section, e.key, e.value);
+    if (alike) old.set(e.section, e.key, e.value);
   }
   const std::string written = doc.serialize();
   if (in_parts.serialize() != written) fail("a file read in parts writes otherwise");
-  if (file.plain && written != old.serialize()) fail("the writer's bytes differ from the earlier writer's");
+  if (alike && written != old.serialize()) fail("the writer's bytes differ from the earlier writer's");
 
   const ini_document again = ini_document::parse(written);
   const auto lower = [](std::string s) {

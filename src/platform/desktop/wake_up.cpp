@@ -9,6 +9,7 @@
 
 #include "core/date_time.h"
 #include "platform/desktop/child_process.h"
+#include "platform/desktop/data_folder.h"
 
 namespace corevia::desktop {
 
@@ -85,20 +86,13 @@ bool remove_file(const std::filesystem::path& file) {
   return std::filesystem::remove(file, ec);
 }
 
-std::filesystem::path environment_path(const char* name) {
-  const char* v = std::getenv(name);
-  // The base directory rules: a relative path is to be ignored.
-  if (!v || *v != '/') return {};
-  return v;
-}
-
 }  // namespace
 
 session_paths session_paths_from_environment() {
   session_paths p;
   p.config_home = environment_path("XDG_CONFIG_HOME");
   if (p.config_home.empty()) {
-    const std::filesystem::path home = environment_path("HOME");
+    const std::filesystem::path home = home_folder();
     if (!home.empty()) p.config_home = home / ".config";
   }
   p.runtime_dir = environment_path("XDG_RUNTIME_DIR");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/durable_replace.h"
+#include "platform/desktop/data_folder.h"
 
 namespace corevia::sdl {
 
@@ -27,13 +28,7 @@ std::uint32_t get32(const char* at) {
 
 }  // namespace
 
-std::filesystem::path default_cache_folder() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "corevia";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".cache" / "corevia";
-  return {};
-}
+std::filesystem::path default_cache_folder() { return desktop::cache_folder(); }
 
 raster_cache::raster_cache(file_system& files, std::filesystem::path folder, std::string rasteriser)
     : files_(files), folder_(std::move(folder)), rasteriser_(std::move(rasteriser)) {}

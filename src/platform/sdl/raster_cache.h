@@ -22,7 +22,8 @@
 
 namespace corevia::sdl {
 
-// $XDG_CACHE_HOME/corevia, else ~/.cache/corevia; empty without either.
+// $XDG_CACHE_HOME/corevia, else ~/.cache/corevia (relative values ignored);
+// empty with no home.
 std::filesystem::path default_cache_folder();
 
 struct raster {

@@ -115,7 +115,7 @@ done
 sleep 1  # past the main menu's first frames, as a user would be
 
 echo "== the window manager keeps the minimum size"
-xdotool windowsize --sync "$window" 100 100 2>/dev/null || xdotool windowsize "$window" 100 100
+xdotool windowsize "$window" 100 100
 sleep 0.5
 read -r w h < <(geometry "$window")
 [ "$w" -ge 320 ] && [ "$h" -ge 480 ] || fail "window is ${w}x${h}"
@@ -144,7 +144,7 @@ kill -0 "$app" 2>/dev/null || fail "the first Corevia ended"
 [ "$(windows | wc -l)" = 1 ] || fail "windows called Corevia: $(windows | wc -l)"
 
 echo "== a rest that ends behind another window asks for attention"
-xdotool windowactivate --sync "$window" 2>/dev/null || true
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
 sleep 0.3
 key Return          # Start Training: a new user gets the fitness test
 key 1 2 Return      # twelve sit-ups
@@ -161,7 +161,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$other" ] || fail "no other window"
-xdotool windowactivate --sync "$other" 2>/dev/null || true
+timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
 sleep 0.3
 xprop -id "$window" _NET_WM_STATE | grep -q DEMANDS_ATTENTION && fail "attention asked before the rest ended"
 attention=""

@@ -46,7 +46,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
-  for f in corevia.log second.log dunst.log openbox.log; do
+  for f in corevia.log second.log dunst.log openbox.log xvfb.log; do
     [ -s "$work/$f" ] && { echo "--- $f"; cat "$work/$f"; }
   done
   exit 1
@@ -58,12 +58,24 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 export HOME="$work/home" SDL_AUDIODRIVER=dummy
 save="$work/data/corevia/savedata.ini"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "no X server"
-export DISPLAY=":$(head -n1 "$work/display")"
+# An X server that answers. Its number is out before it answers, and on a
+# busy machine one may give up while starting: it is given three tries.
+x_answers() { xprop -root > /dev/null 2>&1; }
+for try in 1 2 3; do
+  : > "$work/display"
+  exec 3> "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
+  x=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
+  if x_answers; then pids+=("$x"); break; fi
+  echo "the X server did not answer (try $try)"
+  kill "$x" 2>/dev/null || true
+  wait "$x" 2>/dev/null || true
+done
+x_answers || fail "no X server"
 
 cat > "$work/bus.conf" <<CONF
 <busconfig>
@@ -82,9 +94,16 @@ pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
 
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do wmctrl -m > /dev/null 2>&1 && break; sleep 0.05; done
+for _ in 1 2 3; do
+  openbox >> "$work/openbox.log" 2>&1 &
+  wm=$!
+  pids+=("$wm")
+  for _ in $(seq 200); do
+    wmctrl -m > /dev/null 2>&1 && break 2
+    kill -0 "$wm" 2>/dev/null || break  # it gave up: start it again
+    sleep 0.05
+  done
+done
 wmctrl -m > /dev/null 2>&1 || fail "openbox did not start"
 
 printf '[global]\n    follow = none\n' > "$work/dunstrc"

@@ -25,6 +25,8 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
+# The number is out before the server answers; a busy machine shows the gap.
+for _ in $(seq 200); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.05; done
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work" SDL_AUDIODRIVER=dummy
 
 app=""

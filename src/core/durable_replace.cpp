@@ -1,8 +1,6 @@
 #include "core/durable_replace.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <string>
 
 namespace corevia {
@@ -21,55 +19,6 @@ std::string temp_name(std::string_view file_name, long pid) {
 }
 
 }  // namespace
-
-namespace {
-
-// A file read whole, by a file system that reads no parts.
-class whole_file final : public file_reader {
- public:
-  explicit whole_file(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t size() const override { return bytes_.size(); }
-  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n = std::min(count, bytes_.size() - offset);
-    std::memcpy(out, bytes_.data() + offset, n);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
-
-}  // namespace
-
-file_open file_system::open_reader(const std::filesystem::path& path) {
-  file_read r = read(path);
-  if (r.state != file_state::found) return {r.state, nullptr};
-  return {file_state::found, std::make_unique<whole_file>(std::move(r.bytes))};
-}
-
-bool file_system::write_all(int handle, std::span<const std::string_view> pieces) {
-  // Changed lines and line endings go out together; the kept text's long
-  // runs go out as they are.
-  constexpr std::size_t kBatch = 64 * 1024;
-  std::string batch;
-  bool written = true;
-  const auto flush = [&] {
-    if (written && !batch.empty()) written = write(handle, batch);
-    batch.clear();
-  };
-  for (std::string_view piece : pieces) {
-    if (piece.size() >= kBatch) {
-      flush();
-      if (written) written = write(handle, piece);
-    } else {
-      if (batch.size() + piece.size() > kBatch) flush();
-      batch.append(piece);
-    }
-  }
-  flush();
-  return written;
-}
 
 bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner) {
   if (owner) *owner = 0;

@@ -48,6 +48,18 @@ class file_reader {
   virtual std::size_t read_at(std::size_t offset, std::size_t count, char* out) = 0;
 };
 
+// Bytes in memory, handed out in parts as a file on disk would be: what a
+// file system that reads no parts gives, and what tests read through.
+class memory_reader final : public file_reader {
+ public:
+  explicit memory_reader(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t size() const override { return bytes_.size(); }
+  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override;
+
+ private:
+  std::string bytes_;
+};
+
 struct file_open {
   file_state state = file_state::missing;
   std::unique_ptr<file_reader> reader;  // when found

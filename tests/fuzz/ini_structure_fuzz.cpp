@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (doc.serialize() != text) fail("an untouched file does not write back as it was");
 
   // The same file read in windows of any size reads as the text in memory.
-  ini_document in_parts = ini_document::over(std::make_unique<fuzzing::memory_reader>(text));
+  ini_document in_parts = ini_document::over(std::make_unique<memory_reader>(text));
   // Tiny windows on short files, the app's sizes on long ones.
   in_parts.set_window(text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64)));
 

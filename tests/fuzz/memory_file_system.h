@@ -9,22 +9,6 @@
 
 namespace corevia::fuzzing {
 
-// A file's bytes handed out in parts.
-class memory_reader final : public file_reader {
- public:
-  explicit memory_reader(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t size() const override { return bytes_.size(); }
-  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n = count < bytes_.size() - offset ? count : bytes_.size() - offset;
-    bytes_.copy(out, n, offset);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
-
 class memory_file_system final : public file_system {
  public:
   std::map<std::filesystem::path, std::string> files;

@@ -77,28 +77,6 @@ TEST(IniDocument, AnyStringReadsBackUnchanged) {
   }
 }
 
-}  // namespace
-}  // namespace corevia
-
-namespace corevia {
-namespace {
-
-// A file's bytes, handed out in parts as a file on disk would be.
-class bytes_reader final : public file_reader {
- public:
-  explicit bytes_reader(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t size() const override { return bytes_.size(); }
-  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t n = std::min(count, bytes_.size() - offset);
-    bytes_.copy(out, n, offset);
-    return n;
-  }
-
- private:
-  std::string bytes_;
-};
-
 // Read in windows of any size, even a byte, a file reads and edits as the
 // same text in memory does.
 TEST(IniDocument, AFileReadInWindowsReadsAndWritesAsTheTextInMemory) {
@@ -120,7 +98,7 @@ TEST(IniDocument, AFileReadInWindowsReadsAndWritesAsTheTextInMemory) {
     for (const std::size_t window : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64}}) {
       SCOPED_TRACE(std::to_string(window) + " bytes at a time: " + text.substr(0, 40));
       ini_document in_memory = ini_document::parse(text);
-      ini_document from_file = ini_document::over(std::make_unique<bytes_reader>(text));
+      ini_document from_file = ini_document::over(std::make_unique<memory_reader>(text));
       from_file.set_window(window);
       for (const auto& [section, key] : names) {
         EXPECT_EQ(from_file.get(section, key), in_memory.get(section, key)) << section << "/" << key;

@@ -1,6 +1,6 @@
 #include "platform/desktop/reminder_lock.h"
 
-#include "platform/posix/retry.h"
+#include "platform/posix/system_calls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,33 +8,14 @@
 #include <time.h>
 #include <unistd.h>
 
-
 namespace corevia::desktop {
-
-namespace {
-
-using posix::retry;
-
-// Opens without blocking (a FIFO with no writer would wait forever) and
-// keeps the descriptor only for a regular file.
-int open_regular(const std::filesystem::path& path, int flags) {
-  const int fd = retry([&] { return ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600); });
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-}  // namespace
 
 reminder_lock::reminder_lock(const std::filesystem::path& folder, reminder_lock_kind kind,
                              int patience_ms) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  fd_ = open_regular(folder / kFileName, O_RDWR | O_CREAT);
+  struct stat st {};
+  fd_ = posix::open_regular(folder / kFileName, O_RDWR | O_CREAT, st);
   if (fd_ < 0) return;
   struct flock range {};
   range.l_type = F_WRLCK;

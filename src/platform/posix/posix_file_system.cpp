@@ -1,6 +1,6 @@
 #include "platform/posix/posix_file_system.h"
 
-#include "platform/posix/retry.h"
+#include "platform/posix/system_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +18,7 @@ namespace corevia {
 
 namespace {
 
+using posix::open_regular;
 using posix::retry;
 
 file_identity identity_of(const struct stat& st) {
@@ -40,14 +41,9 @@ posix_file_system::posix_file_system() {
 }
 
 file_read posix_file_system::read(const std::filesystem::path& path) {
-  // Non-blocking: opening a FIFO for reading would wait for a writer.
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
-  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return {file_state::unreadable, {}};
-  }
+  const int fd = open_regular(path, O_RDONLY, st);
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
   file_read result{file_state::found, {}};
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
@@ -95,13 +91,9 @@ class posix_reader final : public file_reader {
 }  // namespace
 
 file_open posix_file_system::open_reader(const std::filesystem::path& path) {
-  const int fd = retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
-  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
-    return {file_state::unreadable, nullptr};
-  }
+  const int fd = open_regular(path, O_RDONLY, st);
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
   return {file_state::found, std::make_unique<posix_reader>(fd, static_cast<std::size_t>(st.st_size))};
 }
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "core/date_time.h"
 #include "desktop_fixture.h"
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 #include "platform/posix/folder_lock.h"
 
 namespace corevia::desktop {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "desktop_fixture.h"
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 #include "platform/desktop/reminder_handoff.h"
 
 namespace corevia::desktop {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 
-using corevia::desktop::reminder_book;
+using corevia::reminder_book;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

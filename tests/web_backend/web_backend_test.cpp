@@ -380,24 +380,24 @@ TEST(WebPainter, TheRecordPagersControlsLieUnderTheirLabels) {
 TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
   page_store page;
   {
-    web_reminders book(page.files, "/data");
+    reminder_book book(page.files, "/data");
     book.load();
     EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));
     EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));  // kept once
     EXPECT_TRUE(book.add({46088.25, "Earlier", "m", "d"}));
   }
-  web_reminders again(page.files, "/data");
+  reminder_book again(page.files, "/data");
   again.load();
   ASSERT_EQ(again.pending().size(), 2u);
   const std::vector<reminder> due = again.take_due(46091);
   ASSERT_EQ(due.size(), 2u);
   EXPECT_EQ(due[0].title, "Earlier");
   EXPECT_EQ(due[1].message, "Tabs\tand\nlines");
-  web_reminders after(page.files, "/data");
+  reminder_book after(page.files, "/data");
   after.load();
   EXPECT_TRUE(after.pending().empty());
-  EXPECT_EQ(web_reminders::parse("corevia-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
-  EXPECT_TRUE(web_reminders::parse("something else\n1\tt\tm\td\n").empty());
+  EXPECT_EQ(reminder_book::parse("corevia-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
+  EXPECT_TRUE(reminder_book::parse("something else\n1\tt\tm\td\n").empty());
 }
 
 TEST(HouseAds, ReadyOnceTheCreativeIsInAndAPressClosesIt) {

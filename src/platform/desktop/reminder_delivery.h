@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "core/file_system.h"
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 
 namespace corevia::desktop {
 

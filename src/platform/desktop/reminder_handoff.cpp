@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/date_time.h"
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 #include "platform/desktop/reminder_delivery.h"
 #include "platform/desktop/reminder_lock.h"
 

@@ -87,7 +87,7 @@ struct web_runtime::services_impl final : clock_source,
   }
 
   web_runtime& rt;
-  web_reminders reminders;
+  reminder_book reminders;
   std::mt19937_64 random;
   int next_prompt = 1;
 };

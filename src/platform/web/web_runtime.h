@@ -31,7 +31,7 @@
 #include "platform/house_ads.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_painter.h"
-#include "platform/web/web_reminders.h"
+#include "platform/reminder_book.h"
 
 namespace corevia::web {
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/reminder_book.h"
+#include "platform/reminder_book.h"
 
 #include "core/number_text.h"
 
@@ -7,7 +7,7 @@
 
 #include "core/durable_replace.h"
 
-namespace corevia::desktop {
+namespace corevia {
 
 namespace {
 
@@ -73,4 +73,4 @@ bool reminder_book::save() {
   return durable_replace(files_, folder_ / kFileName, serialise(pending_));
 }
 
-}  // namespace corevia::desktop
+}  // namespace corevia

@@ -1,15 +1,16 @@
-// The scheduled reminders, kept in reminders.txt in the private storage
-// folder: a file of the desktop runtime's own, so resetting the app (which
-// deletes savedata.ini) leaves them in place. Corevia adds to it and
-// corevia-remind delivers from it, each under the book lock
+// The scheduled reminders, kept in reminders.txt beside the save file, so
+// resetting the app (which deletes savedata.ini) leaves them in place. The
+// desktop and the web runtime keep the same book. On the desktop Corevia
+// adds to it and corevia-remind delivers from it, each under the book lock
 // (reminder_locks), so neither loses the other's change.
 //
 // Supports: adding (an exact repeat is kept once), the reminders due at a
 // time, removing what was delivered, at most kMaxReminders entries (the
 // latest fire times are kept), surviving restarts; every change replaces
-// the file atomically and durably (durable_replace). A reminders.txt that exists but cannot be read (not a regular
-// file, no permission) is never written over: the book then lives for this
-// run only. Does not: show anything, cancel or edit a reminder. No SDL.
+// the file atomically and durably (durable_replace). A reminders.txt that
+// exists but cannot be read (not a regular file, no permission) is never
+// written over: the book then lives for this run only. Does not: show
+// anything, cancel or edit a reminder.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,7 @@
 #include "platform/platform.h"
 #include "platform/reminder_list.h"
 
-namespace corevia::desktop {
-
-using corevia::reminder;
+namespace corevia {
 
 class reminder_book {
  public:
@@ -67,4 +66,4 @@ class reminder_book {
   bool refused_ = false;
 };
 
-}  // namespace corevia::desktop
+}  // namespace corevia

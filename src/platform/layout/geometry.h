@@ -4,7 +4,8 @@
 // backend, so they all place the canvas alike.
 //
 // Supports: any output size, fractional scales, canvas -> output mapping,
-// whole-pixel sizes for fonts and strokes. Does not: map output points back
+// whole-pixel sizes for fonts and strokes, the union, intersection and area
+// of output rectangles. Does not: map output points back
 // to the canvas (the backend's letterbox does, as presses), crop or stretch
 // the canvas. Pure arithmetic, no backend headers.
 #pragma once
@@ -26,6 +27,16 @@ struct pixel_rect {
   int x = 0, y = 0, w = 0, h = 0;
   friend bool operator==(const pixel_rect&, const pixel_rect&) = default;
 };
+
+bool is_empty(const pixel_rect& r);
+// The smallest rectangle holding both; an empty one adds nothing.
+pixel_rect unite(const pixel_rect& a, const pixel_rect& b);
+// The common part; empty (w or h 0) when none.
+pixel_rect intersect(const pixel_rect& a, const pixel_rect& b);
+bool overlaps(const pixel_rect& a, const pixel_rect& b);
+// Whether `inner` lies in `outer` (an empty one lies anywhere).
+bool contains(const pixel_rect& outer, const pixel_rect& inner);
+long long area(const pixel_rect& r);
 
 struct canvas_fit {
   int width = 0, height = 0;  // the output, in pixels

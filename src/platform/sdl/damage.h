@@ -15,16 +15,6 @@
 
 namespace corevia::sdl {
 
-bool is_empty(const pixel_rect& r);
-// The smallest rectangle holding both; an empty one adds nothing.
-pixel_rect unite(const pixel_rect& a, const pixel_rect& b);
-// The common part; empty (w or h 0) when none.
-pixel_rect intersect(const pixel_rect& a, const pixel_rect& b);
-bool overlaps(const pixel_rect& a, const pixel_rect& b);
-// Whether `inner` lies in `outer` (an empty one lies anywhere).
-bool contains(const pixel_rect& outer, const pixel_rect& inner);
-long long area(const pixel_rect& r);
-
 class damage {
  public:
   explicit damage(std::size_t max_rects = 8) : max_(max_rects ? max_rects : 1) {}

@@ -54,32 +54,11 @@ std::optional<image_book::entry> image_book::find(std::string_view name, int fra
 
 namespace {
 
-pixel_rect unite(const pixel_rect& a, const pixel_rect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool overlaps(const pixel_rect& a, const pixel_rect& b) {
-  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
-         a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-pixel_rect intersect(const pixel_rect& a, const pixel_rect& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return x1 > x0 && y1 > y0 ? pixel_rect{x0, y0, x1 - x0, y1 - y0} : pixel_rect{};
-}
-
 pixel_rect grown(const pixel_rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
-
-long long area(const pixel_rect& r) { return static_cast<long long>(r.w) * r.h; }
 
 // Changed areas as a few rectangles: one that meets another joins it.
 void add_area(std::vector<pixel_rect>& rects, pixel_rect r) {
-  if (r.w <= 0 || r.h <= 0) return;
+  if (is_empty(r)) return;
   for (bool merged = true; merged;) {
     merged = false;
     for (auto it = rects.begin(); it != rects.end(); ++it)

@@ -105,9 +105,9 @@ void ini_document::index() const {
       const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - window.data());
       std::size_t start = bracket;
       while (start > 0 && is_blank(window[start - 1]) && window[start - 1] != '\n') --start;
-      const bool first_on_line = start == 0 || window[start - 1] == '\n' ||
-                                 (begin == 0 && start == kBom.size() && window.starts_with(kBom));
-      const std::size_t line_begin = start == kBom.size() && begin == 0 && window.starts_with(kBom) ? 0 : start;
+      const bool after_bom = begin == 0 && start == kBom.size() && window.starts_with(kBom);
+      const bool first_on_line = start == 0 || window[start - 1] == '\n' || after_bom;
+      const std::size_t line_begin = after_bom ? 0 : start;
       const std::size_t nl = window.find('\n', bracket);
       const std::size_t end = nl == std::string_view::npos || nl >= whole ? whole : nl;
       const std::size_t next = end < whole ? end + 1 : whole;

@@ -89,7 +89,8 @@ const std::string& kept_text::whole() const {
     size_ = got;
   }
   reader_.reset();
-  for (window* w : {&scan_, &near_[0], &near_[1], &near_[2], &near_[3]}) std::string().swap(w->bytes);
+  std::string().swap(scan_.bytes);
+  for (window& w : near_) std::string().swap(w.bytes);
   return text_;
 }
 

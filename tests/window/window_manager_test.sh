@@ -118,19 +118,24 @@ done
 
 # The windows called Corevia, one id a line.
 windows() { xdotool search --name '^Corevia$' 2>/dev/null || true; }
+# The first window whose name matches $1, other than $2, once there is one
+# (up to 10 s).
+wait_window() {
+  local found
+  for _ in $(seq 200); do
+    found="$(xdotool search --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
 geometry() { xdotool getwindowgeometry "$1" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }'; }
 key() { xdotool key --window "$window" "$@"; sleep 1; }
 
 "$corevia" > "$work/corevia.log" 2>&1 &
 app=$!
 pids+=("$app")
-window=""
-for _ in $(seq 200); do
-  window="$(windows | head -n1)"
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window"
+window="$(wait_window '^Corevia$')" || fail "no window"
 sleep 1  # past the main menu's first frames, as a user would be
 
 echo "== the window manager keeps the minimum size"
@@ -145,13 +150,7 @@ echo "== a second launch tells the user and leaves the first alone"
 "$corevia" > "$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")
-box=""
-for _ in $(seq 200); do
-  box="$(windows | grep -vx "$window" | head -n1 || true)"
-  [ -n "$box" ] && break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "the second launch showed nothing"
+box="$(wait_window '^Corevia$' "$window")" || fail "the second launch showed nothing"
 sleep 0.5
 wmctrl -i -c "$box"  # the box's own close button
 for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
@@ -173,13 +172,7 @@ set_line="$(grep -i "^total=[1-9]" "$save" 2>/dev/null || true)"
 [ -n "$set_line" ] || fail "no set was saved: $(cat "$save" 2>/dev/null)"
 xmessage -name other "another window" > /dev/null 2>&1 &
 pids+=($!)
-other=""
-for _ in $(seq 100); do
-  other="$(xdotool search --name '^other$' 2>/dev/null | head -n1 || true)"
-  [ -n "$other" ] && break
-  sleep 0.05
-done
-[ -n "$other" ] || fail "no other window"
+other="$(wait_window '^other$')" || fail "no other window"
 timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
 sleep 0.3
 xprop -id "$window" _NET_WM_STATE | grep -q DEMANDS_ATTENTION && fail "attention asked before the rest ended"

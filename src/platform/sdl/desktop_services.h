@@ -26,7 +26,6 @@ namespace corevia::sdl {
 // launch); the audio device opens at the first sound.
 class click_sound final : public sound {
  public:
-
   void click() override;
   void cue(sound_cue what) override;
   // Closes the audio device after a quiet while; call it every frame.

@@ -150,7 +150,8 @@ bool runtime::impl::open_window() {
   // With no X11 or Wayland session SDL falls back to a driver that shows
   // nothing: a window nobody sees, holding the data folder's lock. Only a
   // test that names such a driver gets one.
-  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = current ? current : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,

@@ -140,8 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same file read in windows of any size reads as the text in memory.
   ini_document in_parts = ini_document::over(std::make_unique<memory_reader>(text));
-  // Tiny windows on short files, the app's sizes on long ones.
-  in_parts.set_window(text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64)));
+  // Tiny windows on short files, the app's sizes on long ones; with
+  // COREVIA_FUZZ_APP_WINDOWS set, the app's own (how tools/fuzz tells an
+  // input slow in the app from one slow only in windows of a few bytes).
+  static const bool app_windows = std::getenv("COREVIA_FUZZ_APP_WINDOWS") != nullptr;
+  const std::size_t window = text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64));
+  if (!app_windows) in_parts.set_window(window);
 
   // Edits, as the screens make them, under names spelled as the app does.
   std::vector<edit> edits;

@@ -139,20 +139,14 @@ const std::vector<real_case>& cases() {
                 quoted(eio_shim().string()) + " " + plain(c);
        },
        [](const run_context& c, const process_result&) {
-         // The set done once the disk worked (set 2 at 113: 17) joins the
-         // record; what came before is kept beside it.
+         // Both sets join the record as additions (at 113: 14 and 17); the
+         // placement made on defaults gives way to the record's own code.
          const std::string now = read_file(c.save());
          expect_kept(months_of_training(3), now, {save1(keys::kTotal)});
-         EXPECT_NE(now.find("Total=50\n"), std::string::npos) << now;
-         bool aside = false;
-         for (const std::string& n : c.entries())
-           if (n.starts_with("savedata.ini.unsaved-")) {
-             aside = true;
-             const ini_document doc = ini_document::parse(read_file(c.data / n));
-             EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "113");
-             EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "14");
-           }
-         EXPECT_TRUE(aside) << ::testing::PrintToString(c.entries());
+         EXPECT_NE(now.find("Total=64\n"), std::string::npos) << now;  // 33 + 14 + 17
+         EXPECT_NE(now.find("Progress=212\n"), std::string::npos) << now;
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.pending")) << ::testing::PrintToString(c.entries());
        }},
       {"a FIFO as savedata.ini", "", kTrainingDay,
        [](run_context& c) {
@@ -215,7 +209,11 @@ const std::vector<real_case>& cases() {
              EXPECT_EQ(read_file(c.data / n), "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=1e16\n[Date]\n0=1/1/2026\n");
            }
          }
-         EXPECT_NE(read_file(c.save()).find("Day=1\n"), std::string::npos);
+         // The day goes past the log's last entry, which stays.
+         const ini_document doc = ini_document::parse(read_file(c.save()));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "2");
+         EXPECT_EQ(doc.get(keys::kDate, "0"), "1/1/2026");
+         EXPECT_EQ(doc.get(keys::kDate, "1"), "5/3/2026");
        }},
       {"a negative Day", "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=-5\n", kTrainingDay, {}, plain,
        [](const run_context& c, const process_result&) {

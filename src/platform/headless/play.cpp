@@ -133,6 +133,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   int line_number = 0;
   const auto malformed = [&](std::string_view why) {
     diagnostics << "corevia-play: line " << line_number << ": " << why << ": " << line << '\n';
+    session.app().flush();
     out.flush();
     return 2;
   };
@@ -206,6 +207,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       return malformed("unknown line");
     }
   }
+  // The end of the script is the end of the app.
+  session.app().flush();
   out.flush();
   return 0;
 }

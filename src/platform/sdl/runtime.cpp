@@ -352,6 +352,9 @@ int runtime::run(app_loop& a) {
       i.set_window_icon();
     }
   }
+  // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,
+  // destroyed from outside), the last save is tried before the exit.
+  a.flush();
   if (x11_window_gone()) leave_after_window_gone();
   return 0;
 }

@@ -110,6 +110,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     }
   }
   const std::filesystem::path data = scratch ? scratch->path() : options.data;
+  posix_file_system().make_folder(data);  // 0700, and durably
   folder_lock lock;
   if (lock.take(data, kLockWait) == folder_lock::outcome::busy) {
     diagnostics << "corevia-play: " << data.string()

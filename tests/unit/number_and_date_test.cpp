@@ -8,7 +8,7 @@
 
 #include "core/date_time.h"
 #include "core/number_text.h"
-#include "platform/posix/system_clock.h"
+#include "runtimes/common/posix/system_clock.h"
 
 namespace corevia {
 namespace {

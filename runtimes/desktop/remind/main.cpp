@@ -238,6 +238,9 @@ bool adopt_app_lock() {
 
 // Becomes the waiter unless another one runs.
 bool become_waiter() {
+  // Taken once: a second open-file-description lock would conflict with
+  // this process's own first one.
+  if (state->waiting) return true;
   state->wait_lock = std::make_unique<reminder_lock>(state->folder, reminder_lock_kind::wait, 0);
   state->waiting = state->wait_lock->held();
   return state->waiting;

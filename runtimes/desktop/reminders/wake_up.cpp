@@ -193,13 +193,16 @@ std::optional<std::string> service_unit_text(const std::filesystem::path& progra
 }
 
 std::optional<std::string> autostart_entry_text(const std::filesystem::path& program) {
-  const std::optional<std::string> exec = desktop_exec_word(program.string());
-  if (!exec) return std::nullopt;
+  const std::optional<std::string> word = desktop_exec_word(program.string());
+  if (!word) return std::nullopt;
+  // GLib looks for the program as the Exec names it, before a %% becomes
+  // %: a program with a % in its path is started through env.
+  const std::string exec = program.string().find('%') == std::string::npos ? *word : "env " + *word;
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Corevia reminders\n"
          "Comment=Shows Corevia's workout reminders when they fall due\n"
-         "Exec=" + *exec + " --wait\n"
+         "Exec=" + exec + " --wait\n"
          "Terminal=false\n"
          "NoDisplay=true\n";
 }

@@ -185,7 +185,7 @@ TEST(WakeUp, TheProgramPathIsQuotedForEachFormat) {
       // Specifiers in systemd (the program is not expanded, so $ stays);
       // field codes (a % only between quoted parts, where GLib takes it),
       // quotes and expansions in the desktop entry: all inert.
-      {"/h/100%/$HOME/`x`", "\"/h/100%%/$HOME/`x`\"", "\"/h/100\"%%\"/\\\\$HOME/\\\\`x\\\\`\" --wait"},
+      {"/h/100%/$HOME/`x`", "\"/h/100%%/$HOME/`x`\"", "env \"/h/100\"%%\"/\\\\$HOME/\\\\`x\\\\`\" --wait"},
       // systemd takes no executable name with a quote or a backslash: env
       // starts it.
       {"/h/a\"b/c\\d", "/usr/bin/env \"/h/a\\\"b/c\\\\d\"", "\"/h/a\\\\\"b/c\\\\\\\\d\" --wait"},

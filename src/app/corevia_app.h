@@ -17,6 +17,8 @@ class corevia_app final : public app_loop {
   void run_frame(const frame_input& input) override { shell_.run_frame(input); }
   const display_list& frame() const override { return shell_.last_frame(); }
   long long frame_number() const override { return shell_.frame_number(); }
+  std::optional<long long> frames_until_change() const override { return shell_.frames_until_change(); }
+  void pass_still_frames(long long n) override { shell_.pass_still_frames(n); }
   std::optional<press> press_for_key(app_key key) const override;
   std::string state_text() const override;
   std::string screens_text() const override;

@@ -16,7 +16,7 @@
 #include "core/save_store.h"
 #include "durable_replace.h"
 #include "fixture.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia::bench {
 namespace {

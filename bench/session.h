@@ -8,7 +8,7 @@
 
 #include "app/corevia_app.h"
 #include "core/date_time.h"
-#include "platform/headless/session.h"
+#include "runtimes/headless/session.h"
 
 namespace corevia::bench {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Figures for the web build (build/web/dist, served gzip-compressed by
-// tools/web.d/serve.py) in headless Chromium on a phone (390 x 844 at 3x):
+// runtimes/web/build/serve.py) in headless Chromium on a phone (390 x 844 at 3x):
 //
 // - bytes sent on a cold first visit: until the first drawn frame, and in
 //   all once the service worker has cached the build;
@@ -19,14 +19,14 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const h = require('../tests/web/harness');
+const h = require('../tests/runtimes/web/browser/harness');
 
 const RUNS = 5;
 const WINDOW_S = 15;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 async function tallyServer() {
-  const child = spawn('/usr/bin/python3', [path.join(h.ROOT, 'tools', 'web.d', 'serve.py'), h.DIST,
+  const child = spawn('/usr/bin/python3', [path.join(h.ROOT, 'runtimes', 'web', 'build', 'serve.py'), h.DIST,
     '--port', '0', '--quiet', '--tally'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const sent = [];
   const url = await new Promise((resolve) => {

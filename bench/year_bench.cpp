@@ -9,8 +9,8 @@
 #include "core/date_time.h"
 #include "core/save_store.h"
 #include "fixture.h"
-#include "platform/headless/play.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/headless/play.h"
+#include "runtimes/common/posix/posix_file_system.h"
 #include "session.h"
 
 namespace corevia::bench {

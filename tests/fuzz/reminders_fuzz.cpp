@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/reminder_book.h"
+#include "runtimes/common/reminder_book.h"
 
 using corevia::reminder_book;
 

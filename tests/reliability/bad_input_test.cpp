@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "fault_file_system.h"
-#include "platform/headless/session.h"
-#include "platform/headless/play.h"
+#include "runtimes/headless/session.h"
+#include "runtimes/headless/play.h"
 #include "as_user.h"
 #include "play_session.h"
 #include "reliability_fixture.h"
 #include "app/corevia_app.h"
-#include "platform/posix/assets.h"
+#include "runtimes/common/posix/assets.h"
 
 namespace corevia::testing {
 namespace {

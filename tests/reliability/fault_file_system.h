@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia::testing {
 

@@ -16,7 +16,7 @@
 #include "fault_file_system.h"
 #include "reliability_fixture.h"
 #include "save_steps.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "core/date_time.h"
-#include "platform/headless/session.h"
+#include "runtimes/headless/session.h"
 #include "play_session.h"
 #include "app/corevia_app.h"
 

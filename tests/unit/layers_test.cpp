@@ -1,4 +1,5 @@
-// The layers of docs/architecture.md hold for every file in src/: each
+// The layers of docs/architecture.md hold for every file in src/ and
+// runtimes/: each
 // #include runs down (or within a folder), nothing includes in a cycle, no
 // file grows past 400 lines, and only backends see SDL or emscripten.
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ std::string text_of(const std::filesystem::path& p) {
 // folder -> folders it may include, from the doc's table.
 std::map<std::string, std::set<std::string>> layer_table() {
   std::map<std::string, std::set<std::string>> table;
-  const std::regex row(R"(^\| `(src[a-z/]*)` \|(.*)\|\s*$)");
-  const std::regex folder("`(src[a-z/]*)`");
+  const std::regex row(R"(^\| `((?:src|runtimes)[a-z_/.]*)` \|(.*)\|\s*$)");
+  const std::regex folder("`((?:src|runtimes)[a-z_/]*)`");
   std::istringstream doc(text_of(kRoot / "docs" / "architecture.md"));
   for (std::string line; std::getline(doc, line);) {
     std::smatch m;
@@ -42,8 +43,10 @@ std::map<std::string, std::set<std::string>> layer_table() {
   return table;
 }
 
-// The table's folder a path lies in: the longest one that holds it.
+// The table's row for a path: its own (an entry point), else the folder
+// it lies in directly.
 std::string folder_of(const std::string& path, const std::map<std::string, std::set<std::string>>& table) {
+  if (table.contains(path)) return path;
   std::string best;
   for (const auto& [folder, allowed] : table)
     if ((path.starts_with(folder + "/")) && folder.size() > best.size() &&
@@ -53,7 +56,7 @@ std::string folder_of(const std::string& path, const std::map<std::string, std::
 }
 
 struct source {
-  std::string path;                   // "src/shell/app.cpp"
+  std::string path;                   // "src/shell/app.cpp", "runtimes/web/web_files.cpp"
   std::vector<std::string> includes;  // "src/shell/app.h"
   std::vector<std::string> system;    // <...> headers
   std::size_t lines = 0;
@@ -62,7 +65,8 @@ struct source {
 std::vector<source> sources() {
   std::vector<source> out;
   const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re"), angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
-  for (const auto& e : std::filesystem::recursive_directory_iterator(kRoot / "src")) {
+  for (const char* top : {"src", "runtimes"})
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kRoot / top)) {
     const auto ext = e.path().extension();
     if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     source s;
@@ -71,7 +75,8 @@ std::vector<source> sources() {
     for (std::string line; std::getline(in, line);) {
       ++s.lines;
       std::smatch m;
-      if (std::regex_search(line, m, quoted)) s.includes.push_back("src/" + m[1].str());
+      if (std::regex_search(line, m, quoted))
+        s.includes.push_back(m[1].str().starts_with("runtimes/") ? m[1].str() : "src/" + m[1].str());
       else if (std::regex_search(line, m, angled)) s.system.push_back(m[1]);
     }
     out.push_back(std::move(s));
@@ -102,7 +107,7 @@ TEST(Layers, OnlyBackendsSeeTheirLibraries) {
   for (const source& s : sources()) {
     const std::string from = folder_of(s.path, table);
     // corevia-remind is the desktop's notification backend (libnotify).
-    const bool backend = from == "src/platform/sdl" || from == "src/platform/web" || from == "src/remind";
+    const bool backend = from.starts_with("runtimes/desktop") || from.starts_with("runtimes/web");
     for (const std::string& h : s.system) {
       const bool library = h.starts_with("SDL") || h.starts_with("emscripten") || h.starts_with("libnotify");
       EXPECT_FALSE(library && !backend) << s.path << " includes <" << h << ">";

@@ -11,7 +11,7 @@
 
 #include "app/corevia_app.h"
 #include "core/date_time.h"
-#include "platform/headless/play.h"
+#include "runtimes/headless/play.h"
 
 namespace corevia::testing {
 

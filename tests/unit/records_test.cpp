@@ -8,11 +8,11 @@
 #include "core/date_time.h"
 #include "core/number_text.h"
 #include "core/save_store.h"
-#include "platform/headless/session.h"
+#include "runtimes/headless/session.h"
 #include "play_session.h"
 #include "app/corevia_app.h"
-#include "platform/posix/assets.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/assets.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/save_keys.h"
 #include "as_user.h"
 #include "play_session.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {

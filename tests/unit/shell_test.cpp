@@ -3,11 +3,11 @@
 
 #include <sstream>
 
-#include "platform/headless/headless_platform.h"
+#include "runtimes/headless/headless_platform.h"
 #include "play_session.h"
 #include "app/scene_table.h"
 #include "shell/app.h"
-#include "platform/posix/posix_file_system.h"
+#include "runtimes/common/posix/posix_file_system.h"
 
 namespace corevia {
 namespace {

@@ -1,0 +1,223 @@
+#include "runtimes/common/posix/posix_file_system.h"
+
+#include "runtimes/common/posix/system_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+namespace corevia {
+
+namespace {
+
+using posix::open_regular;
+using posix::retry;
+
+file_identity identity_of(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+          static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+posix_file_system::posix_file_system() {
+  // A write past the process's file-size limit must fail like a full disk,
+  // not end the process (SIGXFSZ's default).
+  static const bool ignored = [] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)ignored;
+}
+
+file_read posix_file_system::read(const std::filesystem::path& path) {
+  struct stat st {};
+  const int fd = open_regular(path, O_RDONLY, st);
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
+  file_read result{file_state::found, {}};
+  if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = retry([&] { return ::read(fd, buffer, sizeof buffer); });
+    if (n < 0) {
+      ::close(fd);
+      return {file_state::unreadable, {}};
+    }
+    if (n == 0) break;
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return result;
+}
+
+namespace {
+
+// Reads at offsets of an open file, which stays the file it was when opened
+// even when another one is renamed over its name.
+class posix_reader final : public file_reader {
+ public:
+  posix_reader(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  ~posix_reader() override { ::close(fd_); }
+  posix_reader(const posix_reader&) = delete;
+  posix_reader& operator=(const posix_reader&) = delete;
+  std::size_t size() const override { return size_; }
+  std::size_t read_at(std::size_t offset, std::size_t count, char* out) override {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = retry([&] {
+        return ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+      });
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+  std::size_t size_;
+};
+
+}  // namespace
+
+file_open posix_file_system::open_reader(const std::filesystem::path& path) {
+  struct stat st {};
+  const int fd = open_regular(path, O_RDONLY, st);
+  if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
+  return {file_state::found, std::make_unique<posix_reader>(fd, static_cast<std::size_t>(st.st_size))};
+}
+
+file_stat posix_file_system::identify(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
+  return {file_state::found, identity_of(st)};
+}
+
+std::filesystem::path posix_file_system::resolve(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT ? at : std::filesystem::path{};
+    if (!S_ISLNK(st.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n <= 0) return {};
+    const std::filesystem::path next(std::string(target, static_cast<std::size_t>(n)));
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return {};  // a loop
+}
+
+int posix_file_system::open_new(const std::filesystem::path& path) {
+  return retry([&] {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  });
+}
+
+bool posix_file_system::write(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = retry([&] { return ::write(handle, bytes.data(), bytes.size()); });
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool posix_file_system::write_all(int handle, std::span<const std::string_view> pieces) {
+  // One writev for the whole list (in runs of IOV_MAX), resumed after a
+  // short write.
+  std::vector<iovec> rest;
+  rest.reserve(pieces.size());
+  for (std::string_view p : pieces)
+    if (!p.empty()) rest.push_back({const_cast<char*>(p.data()), p.size()});
+  std::size_t first = 0;
+  while (first < rest.size()) {
+    const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+    ssize_t n = retry([&] { return ::writev(handle, rest.data() + first, count); });
+    if (n <= 0) return false;
+    while (n > 0 && first < rest.size()) {
+      const auto taken = std::min(static_cast<std::size_t>(n), rest[first].iov_len);
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + taken;
+      rest[first].iov_len -= taken;
+      n -= static_cast<ssize_t>(taken);
+      if (rest[first].iov_len == 0) ++first;
+    }
+  }
+  return true;
+}
+
+bool posix_file_system::sync(int handle) { return retry([&] { return ::fsync(handle); }) == 0; }
+
+bool posix_file_system::close(int handle) { return ::close(handle) == 0; }
+
+bool posix_file_system::rename(const std::filesystem::path& from,
+                               const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool posix_file_system::sync_folder(const std::filesystem::path& folder) {
+  const int fd = retry([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return false;
+  const bool ok = retry([&] { return ::fsync(fd); }) == 0;
+  ::close(fd);
+  return ok;
+}
+
+bool posix_file_system::remove(const std::filesystem::path& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool posix_file_system::make_folder(const std::filesystem::path& folder) {
+  // Private storage, whatever the umask: other users may not even list
+  // the names in it. Each folder made is flushed into its parent, up to
+  // the first one that existed, so a power cut cannot lose a new folder
+  // with a saved file in it.
+  std::error_code ec;
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path at = folder.lexically_normal(); !at.empty(); at = at.parent_path()) {
+    if (at.filename().empty() && at.has_parent_path() && at != at.root_path()) continue;  // "a/b/"
+    if (std::filesystem::exists(at, ec)) break;
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    if (::mkdir(at->c_str(), 0700) != 0 && errno != EEXIST) return false;
+    ::chmod(at->c_str(), 0700);
+  }
+  for (const std::filesystem::path& made : missing)
+    sync_folder(made.has_parent_path() ? made.parent_path() : std::filesystem::path("."));
+  return std::filesystem::is_directory(folder, ec);
+}
+
+std::vector<std::string> posix_file_system::list(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+long posix_file_system::process_id() { return static_cast<long>(::getpid()); }
+
+bool posix_file_system::process_alive(long pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  // EPERM: it runs, as another user.
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace corevia

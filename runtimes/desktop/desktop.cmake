@@ -1,0 +1,15 @@
+# The desktop runtime's parts that need neither SDL nor a display: the
+# reminder book and its file layer, the wake-up arrangements, the handoff
+# to corevia-remind; and corevia-remind itself, on libnotify.
+file(GLOB COREVIA_DESKTOP_SOURCES CONFIGURE_DEPENDS runtimes/desktop/reminders/*.cpp)
+add_library(corevia_desktop STATIC ${COREVIA_DESKTOP_SOURCES})
+target_link_libraries(corevia_desktop PUBLIC corevia_posix)
+
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(COREVIA_NOTIFY IMPORTED_TARGET libnotify)
+if(COREVIA_NOTIFY_FOUND)
+  add_executable(corevia-remind runtimes/desktop/remind/main.cpp)
+  target_link_libraries(corevia-remind PRIVATE corevia_desktop PkgConfig::COREVIA_NOTIFY)
+else()
+  message(STATUS "libnotify not found: building without corevia-remind")
+endif()

@@ -1,0 +1,66 @@
+// The app on the headless runtime, frame by frame: what corevia-play runs,
+// and what tests and benchmarks drive. One save store on a data folder, the
+// real file system unless the caller brings another.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "core/save_store.h"
+#include "platform/app_loop.h"
+#include "runtimes/common/frame_sleep.h"
+#include "runtimes/headless/headless_platform.h"
+#include "runtimes/common/posix/posix_file_system.h"
+
+namespace corevia {
+
+struct session_options {
+  std::filesystem::path data;  // the private storage folder
+  date_time now = 0;           // the local clock at launch
+  unsigned long long seed = 1;
+  std::optional<deployment> config;  // default: the assets' deployment.ini
+  file_system* files = nullptr;      // default: the real one
+  bool is_ios = false;               // what the device says it runs
+  // Sleeps as the window and the page do: frames the app says are still
+  // are owed, not run, and passed before the next frame that runs.
+  bool sleep = false;
+};
+
+class headless_session {
+ public:
+  // Events are written to `events`, one line each, stamped with the frame.
+  headless_session(const app_factory& make, std::ostream& events, const session_options& options);
+
+  // Launches the app: frame 0.
+  void launch();
+  // Runs one frame with these presses and the prompt answers given since
+  // the last frame.
+  void frame(std::span<const press> presses = {});
+  void frames(long long n);
+  void press_at(double x, double y);
+  // A service event (the interstitial ready): the next frame runs.
+  void wake();
+  // Passes the frames owed while sleeping (before the clock is set).
+  void settle();
+
+  headless_platform& runtime() { return runtime_; }
+  app_loop& app() { return *app_; }
+  const app_loop& app() const { return *app_; }
+  save_store& store() { return store_; }
+  long long frame_number() const { return app_->frame_number() + sleep_.owed(); }
+
+ private:
+  headless_platform runtime_;
+  platform services_;
+  posix_file_system own_files_;
+  save_store store_;
+  std::unique_ptr<app_loop> app_;
+  bool sleeping_;
+  frame_sleep sleep_;
+};
+
+}  // namespace corevia

@@ -1,0 +1,146 @@
+#!/usr/bin/python3
+"""Puts the web build together: build/web/dist, static files for any HTTPS host.
+
+  assemble.py CMAKE_BUILD_DIR DIST_DIR
+
+Copies the page (runtimes/web/page/), corevia.js + corevia.wasm, the artwork and the
+deployment file; subsets DejaVu to the characters the app draws (WOFF2);
+renders the manifest's icons from the project's own icon SVG (rsvg-convert);
+lists the pictures with their sizes (assets.json); writes the service
+worker with the build's name and files; and puts a gzip copy beside each
+file that compresses, for servers that send them (runtimes/web/build/serve.py).
+Run with Debian's /usr/bin/python3 (python3-fonttools, python3-brotli).
+"""
+import gzip
+import hashlib
+import json
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[3]
+FONTS = Path("/usr/share/fonts/truetype/dejavu")
+# Every text the app draws is printable ASCII (the screens' texts, numbers,
+# dates; the browser tests check each drawn text against this set).
+CHARACTERS = range(0x20, 0x7F)
+BACKGROUND = "#202124"  # the page's, the manifest's theme
+COMPRESSIBLE = {".html", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
+
+
+def svg_size(text):
+    """The width and height an SVG declares (px), else its viewBox's."""
+    tag = re.search(r"<svg\b[^>]*>", text, re.S)
+    if not tag:
+        return None
+    tag = tag.group(0)
+
+    def attr(name):
+        m = re.search(r'\s%s\s*=\s*["\']([^"\']*)["\']' % name, tag)
+        return m.group(1) if m else None
+
+    def length(v):
+        m = re.fullmatch(r"\s*([0-9.]+)\s*(px)?\s*", v or "")
+        return float(m.group(1)) if m else 0
+
+    w, h = length(attr("width")), length(attr("height"))
+    if w > 0 and h > 0:
+        return w, h
+    box = attr("viewBox")
+    if box:
+        v = [float(x) for x in box.replace(",", " ").split()]
+        if len(v) == 4 and v[2] > 0 and v[3] > 0:
+            if w > 0:
+                return w, w * v[3] / v[2]
+            if h > 0:
+                return h * v[2] / v[3], h
+            return v[2], v[3]
+    return None
+
+
+def images(dist):
+    out = []
+    (dist / "images").mkdir(parents=True, exist_ok=True)
+    for svg in sorted((ROOT / "assets" / "images").glob("*.svg")):
+        m = re.fullmatch(r"(.+)-([0-9]+)", svg.stem)
+        name, frame = (m.group(1), int(m.group(2))) if m else (svg.stem, 0)
+        size = svg_size(svg.read_text())
+        if not size:
+            print("assemble: %s declares no size; left out" % svg.name, file=sys.stderr)
+            continue
+        shutil.copyfile(svg, dist / "images" / svg.name)
+        out.append({"name": name, "frame": frame, "file": "images/" + svg.name, "w": size[0], "h": size[1]})
+    return out
+
+
+def fonts(dist):
+    import logging
+    from fontTools import subset
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
+    (dist / "fonts").mkdir(parents=True, exist_ok=True)
+    for source, target in (("DejaVuSans.ttf", "dejavu-sans.woff2"), ("DejaVuSans-Bold.ttf", "dejavu-sans-bold.woff2")):
+        options = subset.Options()
+        options.flavor = "woff2"
+        options.hinting = False  # the browser's rasteriser does not need it
+        options.layout_features = ["kern", "liga", "clig", "calt"]
+        font = subset.load_font(str(FONTS / source), options)
+        s = subset.Subsetter(options)
+        s.populate(unicodes=list(CHARACTERS))
+        s.subset(font)
+        subset.save_font(font, str(dist / "fonts" / target), options)
+
+
+def icons(dist):
+    icon = (ROOT / "assets" / "images" / "icon-0.svg").read_text()
+    icon = re.sub(r"<\?xml[^>]*\?>", "", icon)
+    scratch = dist / ".maskable.svg"
+    # Maskable: the icon inside the central 80% circle every mask keeps.
+    inner = re.sub(r"<svg\b", '<svg x="96" y="96" width="320" height="320"', icon, count=1)
+    inner = re.sub(r'(<svg x="96" y="96" width="320" height="320"[^>]*?)\s(width|height)="[^"]*"', r"\1", inner)
+    inner = re.sub(r'(<svg x="96" y="96" width="320" height="320"[^>]*?)\s(width|height)="[^"]*"', r"\1", inner)
+    scratch.write_text('<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">'
+                       '<rect width="512" height="512" fill="%s"/>%s</svg>' % (BACKGROUND, inner))
+    jobs = [(ROOT / "assets" / "images" / "icon-0.svg", 192, "icon-192.png"),
+            (ROOT / "assets" / "images" / "icon-0.svg", 512, "icon-512.png"),
+            (scratch, 512, "icon-maskable-512.png")]
+    for svg, px, name in jobs:
+        subprocess.run(["rsvg-convert", "-w", str(px), "-h", str(px), "-o", str(dist / name), str(svg)], check=True)
+    scratch.unlink()
+
+
+def main():
+    build, dist = Path(sys.argv[1]), Path(sys.argv[2])
+    if dist.exists():
+        shutil.rmtree(dist)
+    dist.mkdir(parents=True)
+    for name in ("index.html", "app.js", "manifest.webmanifest"):
+        shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
+    for name in ("corevia.js", "corevia.wasm"):
+        shutil.copyfile(build / name, dist / name)
+    shutil.copyfile(ROOT / "assets" / "deployment.ini", dist / "deployment.ini")
+    (dist / "assets.json").write_text(json.dumps({"images": images(dist)}, indent=1))
+    fonts(dist)
+    icons(dist)
+
+    files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file())
+    digest = hashlib.sha256()
+    for f in files:
+        digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
+    build_id = digest.hexdigest()[:16]
+    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
+    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(["./"] + files))
+    (dist / "sw.js").write_text(worker)
+
+    for p in list(dist.rglob("*")):
+        if p.is_file() and p.suffix in COMPRESSIBLE:
+            data = p.read_bytes()
+            packed = gzip.compress(data, compresslevel=9, mtime=0)
+            if len(packed) < len(data):
+                Path(str(p) + ".gz").write_bytes(packed)
+    total = sum(p.stat().st_size for p in dist.rglob("*") if p.is_file() and p.suffix != ".gz")
+    print("web: %s, build %s, %d files, %.0f kB" % (dist, build_id, len(files) + 1, total / 1000))
+
+
+if __name__ == "__main__":
+    main()

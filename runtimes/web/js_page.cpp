@@ -1,0 +1,142 @@
+#include "runtimes/web/js_page.h"
+
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/save_store.h"
+#include "runtimes/common/click_wave.h"
+#include "platform/transcript.h"
+#include "runtimes/web/js_bindings.h"
+#include "runtimes/web/web_files.h"
+#include "runtimes/web/web_runtime.h"
+
+namespace {
+
+using namespace corevia;
+
+constexpr const char* kDataFolder = "/data";
+
+struct page_app {
+  app_factory make_app;
+  std::unique_ptr<web::web_host> host = web::make_js_host();
+  std::unique_ptr<web::canvas_surface> surface = web::make_js_surface();
+  web::web_file_system files{web::js_flush};
+  web::image_book images;
+  std::unique_ptr<web::web_runtime> runtime;
+  std::unique_ptr<platform> os;
+  std::unique_ptr<save_store> store;
+  std::unique_ptr<app_loop> app;
+  std::string out;  // the last text handed to the page
+  std::vector<float> click;
+};
+
+page_app& page() {
+  static page_app p;
+  return p;
+}
+
+const char* hand_over(std::string text) {
+  page().out = std::move(text);
+  return page().out.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Before the launch: the page's stored files, or word that there is no store.
+EMSCRIPTEN_KEEPALIVE void cv_file(const char* path, const char* bytes, int n) {
+  page().files.load(path, std::string(bytes, static_cast<std::size_t>(n)));
+}
+EMSCRIPTEN_KEEPALIVE void cv_storage_unavailable() { page().files.storage_unavailable(); }
+
+EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) {
+  page_app& p = page();
+  if (p.app || !p.make_app) return;
+  deployment config = parse_deployment(deployment_text);
+  web::web_options options;
+  options.social_app_id = config.social_app_id;
+  options.user_agent = web::js_user_agent();
+  options.max_touch_points = web::js_max_touch_points();
+  options.data_folder = kDataFolder;
+  options.seed = static_cast<unsigned long long>(emscripten_get_now() * 1000) ^ 0x9E3779B97F4A7C15ull;
+  p.runtime = std::make_unique<web::web_runtime>(*p.host, *p.surface, p.files, p.images,
+                                                std::move(options));
+  p.os = std::make_unique<platform>(p.runtime->services());
+  p.store = std::make_unique<save_store>(p.files, kDataFolder, [] { return page().os->clock.now(); });
+  p.app = p.make_app(*p.os, *p.store, std::move(config));
+  p.runtime->launch(*p.app, now_ms);
+}
+
+// Before the launch: a loaded picture, by its page id, with its size in
+// canvas units.
+EMSCRIPTEN_KEEPALIVE void cv_image(const char* name, int frame, int id, double w, double h) {
+  page().images.add(name, frame, id, w, h);
+}
+
+// A picture's pixels are in.
+EMSCRIPTEN_KEEPALIVE void cv_image_loaded(int id) { page().images.mark_loaded(id); }
+
+EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
+  page_app& p = page();
+  if (!p.runtime) return 0;
+  return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtime->backlog() : 0; }
+EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
+  if (page().runtime) page().runtime->resize(w, h);
+}
+EMSCRIPTEN_KEEPALIVE void cv_redraw() {
+  if (page().runtime) page().runtime->redraw();
+}
+EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
+  if (page().runtime) page().runtime->press_at(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
+  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::right))
+    page().runtime->key(static_cast<app_key>(key));
+}
+EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
+  if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
+}
+EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
+  page().files.flushed(static_cast<long long>(ticket), stored != 0);
+}
+
+// The click's samples at the page's audio rate.
+EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
+  page().click = click_wave(rate);
+  return page().click.data();
+}
+EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
+
+// What window.corevia returns: the lines corevia-play prints.
+EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {
+  return hand_over(page().app ? draw_text(page().app->frame()) : std::string());
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_state_text() {
+  return hand_over(page().app ? page().app->state_text() : std::string());
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_screens_text() {
+  return hand_over(page().app ? page().app->screens_text() : std::string());
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
+  if (!page().store) return hand_over(std::string());
+  const file_read f = page().files.read(page().store->path());
+  return hand_over(save_text(f));
+}
+EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
+EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }
+
+}  // extern "C"
+
+
+namespace corevia::web {
+
+void serve_page(app_factory make) { page().make_app = std::move(make); }
+
+}  // namespace corevia::web

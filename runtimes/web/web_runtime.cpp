@@ -1,0 +1,196 @@
+#include "runtimes/web/web_runtime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/feed_address.h"
+
+namespace corevia::web {
+
+bool is_ios_user_agent(std::string_view ua, int max_touch_points) {
+  for (const std::string_view device : {"iPhone", "iPad", "iPod"})
+    if (ua.find(device) != std::string_view::npos) return true;
+  // iPadOS asks for the desktop site: a Mac with a touch screen.
+  return ua.find("Macintosh") != std::string_view::npos && max_touch_points > 1;
+}
+
+bool openable_address(std::string_view address) {
+  const auto starts = [&](std::string_view scheme) {
+    if (address.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+  };
+  return starts("https://") || starts("http://");
+}
+
+struct web_runtime::services_impl final : clock_source,
+                                          random_source,
+                                          sound,
+                                          prompt_service,
+                                          system_services,
+                                          notifications,
+                                          feed_dialog,
+                                          lifecycle_observer {
+  services_impl(web_runtime& r, file_system& files)
+      : rt(r), reminders(files, r.options_.data_folder), random(r.options_.seed) {
+    reminders.load();
+  }
+
+  // The time the frame being run stands for (behind the present while the
+  // frames owed for a hidden page are caught up).
+  date_time now() override {
+    return rt.clock_base_ +
+           static_cast<double>(rt.running_index_ - rt.base_index_) / (30.0 * 86400.0);
+  }
+  date_time real_now() const { return rt.options_.local_now ? rt.options_.local_now() : local_now(); }
+  std::size_t pick(std::size_t count) override {
+    if (count <= 1) return 0;
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  }
+  void click() override {
+    // The frames of a backlog take no presses; nothing to click for.
+    if (rt.backlog_ <= 1) rt.host_.click();
+  }
+  void cue(sound_cue what) override {
+    if (what == sound_cue::rest_end) rt.host_.rest_end();
+  }
+  int show(std::string_view text, int default_value) override {
+    const int id = next_prompt++;
+    rt.host_.show_prompt(id, text, default_value);
+    return id;
+  }
+  void keep_awake() override { rt.host_.keep_awake(); }
+  void open_address(std::string_view address) override {
+    if (openable_address(address)) rt.host_.open_tab(address);
+  }
+  bool is_ios() override { return is_ios_user_agent(rt.options_.user_agent, rt.options_.max_touch_points); }
+  void schedule(date_time fire_time, std::string_view title, std::string_view message,
+                std::string_view data) override {
+    reminders.add({fire_time, std::string(title), std::string(message), std::string(data)});
+    rt.host_.want_notifications();
+  }
+  void init() override {}
+  void open(std::string_view, const feed_payload& payload, int) override {
+    std::string message, link, name;
+    for (const auto& [key, value] : payload) {
+      if (key == "message") message = value;
+      else if (key == "link") link = value;
+      else if (key == "name") name = value;
+    }
+    if (!openable_address(link)) link.clear();
+    if (rt.host_.share(name, message, link)) return;
+    const std::string address = feed_dialog_address(rt.options_.social_app_id, payload);
+    rt.host_.open_tab(address);
+  }
+
+  web_runtime& rt;
+  reminder_book reminders;
+  std::mt19937_64 random;
+  int next_prompt = 1;
+};
+
+web_runtime::web_runtime(web_host& host, canvas_surface& surface, file_system& files,
+                         const image_book& images, web_options options)
+    : host_(host), options_(std::move(options)), images_(images), painter_(surface, images) {
+  services_ = std::make_unique<services_impl>(*this, files);
+}
+
+web_runtime::~web_runtime() = default;
+
+platform web_runtime::services() {
+  services_impl& s = *services_;
+  return platform{s, s, sink_, s, s, s, s, s, ads_, s};
+}
+
+void web_runtime::launch(app_loop& app, double now_ms) {
+  app_ = &app;
+  clock_.start(now_ms);
+  clock_base_ = services_->real_now();
+  base_index_ = running_index_ = 0;
+  app.launch();
+  show_due_reminders();
+}
+
+void web_runtime::run_one_frame() {
+  std::vector<press> batch;
+  std::vector<prompt_answer> answers;
+  // Presses and answers belong to the present: they wait for the backlog.
+  if (backlog_ <= 1) {
+    batch.swap(presses_);
+    answers.swap(answers_);
+  }
+  app_->run_frame({batch, answers});
+  // As on the desktop: the interstitial is ready once its creative is in.
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) ads_.load_finished(true);
+  if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
+}
+
+bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
+  if (!app_) return false;
+  const long long due = clock_.due(now_ms);
+  if (clock_.take_moved()) {
+    // The wall clock jumped or frames were dropped: the app's clock starts
+    // again from the present, at the frame that runs next.
+    clock_base_ = services_->real_now() - static_cast<double>(due) / (30.0 * 86400.0);
+    base_index_ = clock_.index();
+  }
+  const double started = clock_ms ? clock_ms() : 0;
+  long long run = 0;
+  while (run < due) {
+    backlog_ = due - run;
+    running_index_ = clock_.index() + 1;
+    run_one_frame();
+    clock_.ran();
+    ++run;
+    // The clock is read every few frames: reading it costs more than a frame.
+    if (clock_ms && run % 32 == 0 && clock_ms() - started > kCatchUpBudgetMs) break;
+  }
+  backlog_ = due - run;
+
+  const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
+  if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
+  if (dirty_) painter_.forget_picture();
+  painter_.paint(sink_.latest, ads, width_, height_);
+  sink_.changed = false;
+  dirty_ = false;
+  shown_ads_ = ads;
+  return true;
+}
+
+void web_runtime::resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  dirty_ = true;
+}
+
+void web_runtime::press_at(double x, double y) {
+  const canvas_fit fit = canvas_fit::fit(width_, height_);
+  if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
+  const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
+  if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
+  if (ads_.take_press()) return;  // the interstitial closes
+  presses_.push_back({cx, cy});
+}
+
+void web_runtime::key(app_key k) {
+  if (!app_ || ads_.interstitial_shown()) return;
+  if (const std::optional<press> p = app_->press_for_key(k)) presses_.push_back(*p);
+}
+
+void web_runtime::answer(int id, bool confirmed, double value) {
+  // The dialog takes at most four digits; anything else cannot be confirmed.
+  const bool number = std::isfinite(value) && value >= 0 && value <= 9999 && value == std::floor(value);
+  confirmed = confirmed && number;
+  answers_.push_back({id, confirmed ? 1 : 0, confirmed ? value : 0});
+}
+
+void web_runtime::show_due_reminders() {
+  for (const reminder& r : services_->reminders.take_due(services_->now()))
+    host_.show_reminder(r.title, r.message, r.data);
+}
+
+}  // namespace corevia::web

@@ -1,0 +1,128 @@
+// The runtime end to end on SDL's offscreen video driver: mouse presses
+// mapped through the letterbox reach the app, the prompt takes the
+// keyboard and the presses while it shows, and its answer reaches the app.
+#include "runtimes/desktop/sdl/runtime.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/save_store.h"
+#include "runtimes/desktop/sdl/letterbox.h"
+#include "app/corevia_app.h"
+#include "runtimes/common/posix/assets.h"
+#include "runtimes/common/posix/posix_file_system.h"
+
+namespace corevia::sdl {
+namespace {
+
+// Forwards frames to the runtime's screen and runs a step at given frames,
+// on the frame loop's own thread.
+class scripted_screen final : public screen {
+ public:
+  scripted_screen(screen& inner, std::map<int, std::function<void()>> steps)
+      : inner_(inner), steps_(std::move(steps)) {}
+  void present(const display_list& frame) override {
+    inner_.present(frame);
+    if (const auto it = steps_.find(++frames_); it != steps_.end()) it->second();
+  }
+
+ private:
+  screen& inner_;
+  std::map<int, std::function<void()>> steps_;
+  int frames_ = 0;
+};
+
+// The runtime's one window.
+SDL_Window* the_window() {
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+void push_click(double canvas_x, double canvas_y) {
+  SDL_Window* w = the_window();
+  ASSERT_NE(w, nullptr);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  const letterbox b = letterbox::fit(ww, wh);  // offscreen: points are pixels
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = SDL_GetWindowID(w);
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = static_cast<int>(b.pixel_x(canvas_x));
+  e.button.y = static_cast<int>(b.pixel_y(canvas_y));
+  SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Keycode code) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(the_window());
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
+void push_quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+std::string read_text(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(Runtime, EventsDriveTheAppAndThePrompt) {
+  // No display and no sound card needed (kept when the caller chose others).
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("corevia-runtime-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  {
+    runtime rt({asset_folder(), data, "app"});
+    ASSERT_TRUE(rt.ok());
+    const platform base = rt.services();
+    scripted_screen shown(base.display, {
+        // The main menu's lock is open after 15 frames: Start Training.
+        {20, [] { push_click(320, 550); }},
+        // The fitness test shows: a press in the overview's "start today"
+        // band, off the keypad's buttons, belongs to the dialog all the same.
+        {30, [] { push_click(150, 750); }},
+        {32, [] { push_key(SDLK_1); }},
+        {33, [] { push_key(SDLK_KP_5); }},
+        {34, [] { push_key(SDLK_RETURN); }},
+        {40, [] { push_quit(); }},
+    });
+    const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
+                      base.notify, base.feed, base.ads, base.observer};
+    posix_file_system fs;
+    save_store store(fs, data);
+    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
+    EXPECT_EQ(rt.run(a), 0);
+    // On the overview, not the set screen; placed by the answer 15 (the
+    // first digit replaced the default 10: "1015" would place at 113).
+    EXPECT_EQ(a.shell().current_scene(), scene::training);
+    EXPECT_EQ(a.shell().live_kinds(), std::vector<std::string_view>{"training_control"});
+  }
+  const std::string save = read_text(data / "savedata.ini");
+  EXPECT_NE(save.find("Firsttime=0"), std::string::npos) << save;
+  EXPECT_NE(save.find("Progress=112"), std::string::npos) << save;
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace corevia::sdl

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The real window as a user has it: under a window manager (openbox), with
+# a session bus and a notification daemon (dunst), run as an ordinary user.
+# A training day is started from the keyboard; the rest ends while another
+# window is in front, so the window must ask for attention and the daemon
+# must hear "Rest is over". A second launch tells the user and leaves the
+# first alone, the window manager keeps the minimum size, and closing from
+# the title bar ends Corevia with status 0 and the set kept on disk.
+#
+#   window_manager_test.sh PATH/TO/corevia
+#
+# corevia-remind and the assets are found beside corevia, as in the build
+# tree. Run as root, the test runs itself again as nobody (setpriv).
+set -euo pipefail
+corevia="$(readlink -f "$1")"
+for tool in Xvfb xdotool openbox wmctrl xprop xmessage dbus-daemon dbus-send dunst; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+done
+
+if [ "$(id -u)" -eq 0 ]; then
+  # The programs and their assets are copied where that user may read them.
+  shared="$(mktemp -d)"
+  trap 'rm -rf "$shared"' EXIT
+  bin="$(dirname "$corevia")"
+  mkdir -p "$shared/bin"
+  cp "$corevia" "$bin/corevia-remind" "$shared/bin/"
+  assets="$(readlink -f "$bin/assets" 2>/dev/null || true)"
+  [ -d "$assets" ] || assets="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../assets" && pwd)"
+  cp -r "$assets" "$shared/bin/assets"
+  cp "$0" "$shared/test.sh"
+  chmod -R a+rX "$shared"
+  # A sanitized build keeps its options.
+  setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env -i PATH="$PATH" HOME=/nonexistent ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    bash "$shared/test.sh" "$shared/bin/corevia"
+  exit 0
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in corevia.log second.log dunst.log openbox.log xvfb.log; do
+    [ -s "$work/$f" ] && { echo "--- $f"; cat "$work/$f"; }
+  done
+  exit 1
+}
+
+mkdir -p "$work/run" "$work/data" "$work/config" "$work/home"
+chmod 700 "$work/run"
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export HOME="$work/home" SDL_AUDIODRIVER=dummy
+save="$work/data/corevia/savedata.ini"
+
+# An X server that answers. Its number is out before it answers, on a
+# busy machine one may give up while starting, and servers started at the
+# same moment can race for one number: it is given ten tries, a little
+# apart at random.
+x_answers() { xprop -root > /dev/null 2>&1; }
+for try in $(seq 10); do
+  : > "$work/display"
+  exec 3> "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
+  x=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
+  if x_answers; then pids+=("$x"); break; fi
+  echo "the X server did not answer (try $try)"
+  kill "$x" 2>/dev/null || true
+  wait "$x" 2>/dev/null || true
+  sleep "0.$((RANDOM % 9 + 1))"
+done
+x_answers || fail "no X server"
+
+cat > "$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --nofork --config-file="$work/bus.conf" > "$work/bus.log" 2>&1 &
+pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
+
+for _ in 1 2 3; do
+  openbox >> "$work/openbox.log" 2>&1 &
+  wm=$!
+  pids+=("$wm")
+  for _ in $(seq 200); do
+    wmctrl -m > /dev/null 2>&1 && break 2
+    kill -0 "$wm" 2>/dev/null || break  # it gave up: start it again
+    sleep 0.05
+  done
+done
+wmctrl -m > /dev/null 2>&1 || fail "openbox did not start"
+
+printf '[global]\n    follow = none\n' > "$work/dunstrc"
+dunst -conf "$work/dunstrc" -print > "$work/dunst.log" 2> "$work/dunst.err" &
+pids+=($!)
+for _ in $(seq 200); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
+    grep -q "boolean true" && break
+  sleep 0.05
+done
+
+# The windows called Corevia, one id a line.
+windows() { xdotool search --name '^Corevia$' 2>/dev/null || true; }
+# The first window whose name matches $1, other than $2, once there is one
+# (up to 10 s).
+wait_window() {
+  local found
+  for _ in $(seq 200); do
+    found="$(xdotool search --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1 || true)"
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+geometry() { xdotool getwindowgeometry "$1" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }'; }
+key() { xdotool key --window "$window" "$@"; sleep 1; }
+
+"$corevia" > "$work/corevia.log" 2>&1 &
+app=$!
+pids+=("$app")
+window="$(wait_window '^Corevia$')" || fail "no window"
+sleep 1  # past the main menu's first frames, as a user would be
+
+echo "== the window manager keeps the minimum size"
+xdotool windowsize "$window" 100 100
+sleep 0.5
+read -r w h < <(geometry "$window")
+[ "$w" -ge 320 ] && [ "$h" -ge 480 ] || fail "window is ${w}x${h}"
+xdotool windowsize "$window" 600 900
+sleep 0.5
+
+echo "== a second launch tells the user and leaves the first alone"
+"$corevia" > "$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+box="$(wait_window '^Corevia$' "$window")" || fail "the second launch showed nothing"
+sleep 0.5
+wmctrl -i -c "$box"  # the box's own close button
+for _ in $(seq 100); do kill -0 "$second" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$second" 2>/dev/null && fail "the second launch is still running"
+status=0
+wait "$second" || status=$?
+[ "$status" = 0 ] || fail "the second launch ended with status $status"
+kill -0 "$app" 2>/dev/null || fail "the first Corevia ended"
+[ "$(windows | wc -l)" = 1 ] || fail "windows called Corevia: $(windows | wc -l)"
+
+echo "== a rest that ends behind another window asks for attention"
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null || true
+sleep 0.3
+key Return          # Start Training: a new user gets the fitness test
+key 1 2 Return      # twelve sit-ups
+key Return          # Start Today
+key Return          # the first set done: the rest begins
+set_line="$(grep -i "^total=[1-9]" "$save" 2>/dev/null || true)"
+[ -n "$set_line" ] || fail "no set was saved: $(cat "$save" 2>/dev/null)"
+xmessage -name other "another window" > /dev/null 2>&1 &
+pids+=($!)
+other="$(wait_window '^other$')" || fail "no other window"
+timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
+sleep 0.3
+xprop -id "$window" _NET_WM_STATE | grep -q DEMANDS_ATTENTION && fail "attention asked before the rest ended"
+attention=""
+for i in $(seq 150); do  # the first rest is 60 s
+  if xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; then attention=$i; break; fi
+  sleep 1
+done
+[ -n "$attention" ] || fail "the window never asked for attention"
+xprop -id "$window" WM_HINTS | grep -q "urgency hint" || fail "no urgency hint"
+for _ in $(seq 100); do grep -q "^	summary: 'Rest is over'" "$work/dunst.log" && break; sleep 0.1; done
+grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "the daemon did not hear the rest end"
+echo "attention asked ${attention} s after the other window came in front"
+
+echo "== closed from the title bar"
+wmctrl -i -c "$window"
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "still running after the close"
+status=0
+wait "$app" || status=$?
+[ "$status" = 0 ] || fail "exit status $status"
+grep -qxF "$set_line" "$save" || fail "the set ($set_line) is not on disk: $(cat "$save")"
+
+echo "window manager test: 4 passed, 0 failed"

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/corevia_app.h"
+#include "core/durable_replace.h"
+#include "core/number_text.h"
+#include "core/save_store.h"
+#include "platform/transcript.h"
+#include "runtimes/web/frame_clock.h"
+#include "runtimes/web/web_files.h"
+#include "runtimes/web/web_runtime.h"
+
+namespace corevia::web {
+namespace {
+
+// The page's IndexedDB as the tests see it: flushes wait for an answer.
+struct page_store {
+  struct flush {
+    long long ticket;
+    std::vector<file_change> changes;
+  };
+  std::vector<flush> sent;
+  web_file_system files{[this](long long t, const std::vector<file_change>& c) { sent.push_back({t, c}); }};
+  void answer(bool stored) { files.flushed(sent.back().ticket, stored); }
+};
+
+TEST(WebFiles, ADurableReplaceIsOneFlushOfTheFileAndTheTemporarysDelete) {
+  page_store page;
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  ASSERT_EQ(page.sent.size(), 1u);
+  const std::vector<file_change> want = {{"/data/savedata.ini", "a=1\n"},
+                                         {"/data/savedata.ini.tmp-1", std::nullopt}};
+  EXPECT_EQ(page.sent[0].changes, want);
+  EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "a=1\n");
+  EXPECT_EQ(page.files.list("/data"), std::vector<std::string>{"savedata.ini"});
+}
+
+TEST(WebFiles, OneFlushAtATimeAndTheNextCarriesTheLatestBytes) {
+  page_store page;
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=3\n"));
+  ASSERT_EQ(page.sent.size(), 1u);  // the others wait for the answer
+  page.answer(true);
+  ASSERT_EQ(page.sent.size(), 2u);
+  EXPECT_EQ(page.sent[1].changes.at(0), (file_change{"/data/savedata.ini", "a=3\n"}));
+  page.answer(true);
+  EXPECT_EQ(page.files.unsaved(), 0u);
+  EXPECT_EQ(page.sent.size(), 2u);
+}
+
+TEST(WebFiles, ARefusalIsReportedByTheNextDurableStepAndRetriedUntilStored) {
+  page_store page;
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  page.answer(false);  // quota: the browser refused it
+  EXPECT_TRUE(page.files.refused());
+  // The next save fails as on a full disk; it carries both files' latest bytes.
+  EXPECT_FALSE(durable_replace(page.files, "/data/reminders.txt", "r\n"));
+  ASSERT_EQ(page.sent.size(), 2u);
+  EXPECT_EQ(page.sent[1].changes.size(), 4u);
+  page.answer(true);
+  EXPECT_FALSE(page.files.refused());
+  EXPECT_EQ(page.files.unsaved(), 0u);
+  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
+}
+
+TEST(WebFiles, NoStoreRefusesEverySave) {
+  page_store page;
+  page.files.storage_unavailable();
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  page.answer(true);  // even a page that says yes
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
+  // What the app wrote is still there to read for this visit.
+  EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "a=2\n");
+}
+
+TEST(WebFiles, ExclusiveOpensIdentitiesAndLoadedFiles) {
+  page_store page;
+  page.files.load("/data/savedata.ini", "x=1\n");
+  EXPECT_EQ(page.files.read("/data//savedata.ini").state, file_state::found);
+  EXPECT_LT(page.files.open_new("/data/savedata.ini"), 0);
+  const int h = page.files.open_new("/data/new");
+  EXPECT_GE(h, 0);
+  EXPECT_LT(page.files.open_new("/data/new"), 0);  // open already
+  const file_stat before = page.files.identify("/data/savedata.ini");
+  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "x=1\n"));
+  EXPECT_FALSE(page.files.identify("/data/savedata.ini").id == before.id);
+  EXPECT_EQ(page.files.read("/data/none").state, file_state::missing);
+}
+
+TEST(WebFiles, TheStoreSaysAFeedbackWasNotSavedWhenTheBrowserRefusedTheDayLog) {
+  page_store page;
+  save_store store(page.files, "/data");
+  store.open().write_real("save1", "Day", 1);
+  page.answer(false);
+  store.open().write_real("save1", "Progress", 112);
+  EXPECT_TRUE(store.unsaved());
+  page.answer(true);
+  store.open().write_real("save1", "Progress", 112);
+  EXPECT_FALSE(store.unsaved());
+  EXPECT_NE(page.files.read("/data/savedata.ini").bytes.find("Progress=112"), std::string::npos);
+}
+
+TEST(FrameClock, FramesFallDueByTheWallClockAndABacklogIsBounded) {
+  frame_clock c;
+  c.start(1000);
+  EXPECT_EQ(c.due(1000), 0);
+  EXPECT_EQ(c.due(1000 + 1000.0 / 30), 1);
+  EXPECT_EQ(c.due(2000), 30);
+  for (int i = 0; i < 30; ++i) c.ran();
+  EXPECT_EQ(c.due(2000), 0);
+  EXPECT_FALSE(c.take_moved());
+  // Away for an hour: ten minutes of frames, the rest dropped.
+  EXPECT_EQ(c.due(2000 + 3600e3), frame_clock::kMaxBacklogFrames);
+  EXPECT_EQ(c.dropped(), 3600 * 30 - frame_clock::kMaxBacklogFrames);
+  EXPECT_TRUE(c.take_moved());
+  EXPECT_EQ(c.index(), 30 + c.dropped());
+}
+
+TEST(FrameClock, AClockSetBackRestartsTheScheduleFromThePresent) {
+  frame_clock c;
+  c.start(100000);
+  for (int i = 0; i < 300; ++i) c.ran();  // ten seconds run
+  EXPECT_EQ(c.due(50000), 0);
+  EXPECT_TRUE(c.take_moved());
+  EXPECT_EQ(c.due(50000 + 1000.0 / 30), 1);
+  EXPECT_EQ(c.due(std::nan("")), 0);
+}
+
+// The page as the runtime sees it: what was drawn, what was asked.
+struct recording_page final : web_host, canvas_surface {
+  std::vector<std::string> calls;
+  int paints = 0;
+  void click() override { calls.push_back("click"); }
+  void rest_end() override { calls.push_back("rest-end"); }
+  void show_prompt(int id, std::string_view text, int value) override {
+    calls.push_back("prompt " + std::to_string(id) + ' ' + std::to_string(value) + ' ' + std::string(text.substr(0, 9)));
+  }
+  void keep_awake() override { calls.push_back("keep-awake"); }
+  void open_tab(std::string_view url) override { calls.push_back("open " + std::string(url)); }
+  bool share(std::string_view, std::string_view, std::string_view) override { return false; }
+  void show_reminder(std::string_view title, std::string_view, std::string_view) override {
+    calls.push_back("reminder " + std::string(title));
+  }
+  void want_notifications() override { calls.push_back("want-notifications"); }
+  void begin(int, int) override { ++paints; }
+  void fill(const pixel_rect&, rgba) override {}
+  void fill_rounded(const pixel_rect& r, int radius, rgba) override {
+    calls.push_back("rounded " + std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) + ' ' +
+                    std::to_string(r.h) + ' ' + std::to_string(radius));
+  }
+  void clip(const pixel_rect& r) override {
+    calls.push_back("clip " + std::to_string(r.x) + ' ' + std::to_string(r.y) + ' ' + std::to_string(r.w) + ' ' +
+                    std::to_string(r.h));
+  }
+  void unclip() override {}
+  void text(face f, int px, colour, int x, int baseline, std::string_view line) override {
+    calls.push_back("text " + std::to_string(f == face::bold) + ' ' + std::to_string(px) + ' ' + std::to_string(x) +
+                    ' ' + std::to_string(baseline) + ' ' + std::string(line));
+  }
+  double line_width(face, int px, std::string_view line) override { return 0.5 * px * static_cast<double>(line.size()); }
+  void image(int id, const pixel_rect& d) override {
+    calls.push_back("image " + std::to_string(id) + ' ' + std::to_string(d.x) + ' ' + std::to_string(d.y) + ' ' +
+                    std::to_string(d.w) + ' ' + std::to_string(d.h));
+  }
+  void end() override {}
+};
+
+struct web_app {
+  recording_page page;
+  page_store files;
+  image_book images;
+  std::unique_ptr<web_runtime> runtime;
+  std::unique_ptr<platform> os;
+  std::unique_ptr<save_store> store;
+  std::unique_ptr<app_loop> app;
+  static constexpr double kStartMs = 1772735400000;  // 2026-03-05 18:30:00 UTC
+  double now_ms = kStartMs;
+  long long due = 0;  // frames of the wall clock since the launch
+
+  explicit web_app(int width = 1170, int height = 2532) {
+    web_options o;
+    o.local_now = [] { return to_date_time({2026, 3, 5, 18, 30, 0}); };
+    runtime = std::make_unique<web_runtime>(page, page, files.files, images, o);
+    os = std::make_unique<platform>(runtime->services());
+    store = std::make_unique<save_store>(files.files, "/data");
+    app = make_corevia(*os, *store, deployment{});
+    runtime->resize(width, height);
+    runtime->launch(*app, now_ms);
+  }
+  void frames(int n) {
+    due += n;
+    now_ms = kStartMs + static_cast<double>(due) * 1000.0 / 30;
+    runtime->tick(now_ms, {});
+  }
+  void press(double canvas_x, double canvas_y) {
+    const canvas_fit fit = canvas_fit::fit(1170, 2532);
+    runtime->press_at(fit.pixel_x(canvas_x), fit.pixel_y(canvas_y));
+    frames(1);
+  }
+};
+
+TEST(WebRuntime, PressesGoThroughTheLetterboxAndTheBarsTakeNone) {
+  web_app w;
+  w.frames(16);
+  w.runtime->press_at(500, 50);  // the bar above the canvas
+  w.frames(1);
+  EXPECT_EQ(w.app->screens_text(), "screens start: start_control\n");
+  w.press(320, 550);  // Start Training
+  w.frames(1);
+  EXPECT_EQ(w.app->screens_text(), "screens training: training_control\n");
+  const auto has = [&](std::string_view prefix) {
+    return std::any_of(w.page.calls.begin(), w.page.calls.end(),
+                       [&](const std::string& c) { return c.starts_with(prefix); });
+  };
+  EXPECT_TRUE(has("click"));
+  EXPECT_TRUE(has("prompt 1 10 To determ"));
+}
+
+TEST(WebRuntime, ARestKeepsWallClockTimeWhileThePageWasAway) {
+  web_app w;
+  w.frames(16);
+  w.press(320, 550);
+  w.runtime->answer(1, true, 21);
+  w.frames(1);  // an answer belongs to the present: the last of the frames due
+  w.frames(15);
+  w.press(320, 750);  // start
+  w.frames(16);
+  w.press(320, 850);  // set 1 done: a 60 s rest
+  EXPECT_EQ(w.app->screens_text(), "screens training: rest_control\n");
+  // The phone locked for 70 s: no animation frame, then one.
+  w.page.calls.clear();
+  w.frames(70 * 30);  // in one animation frame
+  EXPECT_EQ(w.app->screens_text(), "screens training: set_control\n");
+  EXPECT_EQ(std::count(w.page.calls.begin(), w.page.calls.end(), "rest-end"), 1);
+  EXPECT_EQ(w.app->frame_number(), 51 + 2100);
+}
+
+TEST(WebRuntime, CatchingUpStopsAtItsBudgetAndGoesOnNextFrame) {
+  web_app w;
+  double monotonic = 0;
+  const auto clock = [&] { return monotonic += 1; };  // every read is a millisecond later
+  w.now_ms += 60000 + 1;
+  w.runtime->tick(w.now_ms, clock);
+  EXPECT_GT(w.runtime->backlog(), 0);
+  const long long first = w.app->frame_number();
+  EXPECT_LT(first, 1800);
+  for (int i = 0; i < 200 && w.runtime->backlog() > 0; ++i) w.runtime->tick(w.now_ms, clock);
+  EXPECT_EQ(w.app->frame_number(), 1800);
+}
+
+TEST(WebRuntime, TheAppsClockAdvancesAFrameAtATimeAsTheDriversDoes) {
+  web_app w;
+  w.frames(16);
+  w.press(320, 550);
+  w.runtime->answer(1, true, 21);
+  w.frames(1);
+  w.frames(16);
+  w.press(320, 750);
+  for (int set = 0; set < 3; ++set) {
+    w.frames(16);
+    w.press(320, 850);
+    if (set < 2) {
+      w.frames(16);
+      w.press(320, 850);
+    }
+  }
+  const file_read save = w.files.files.read("/data/savedata.ini");
+  ASSERT_EQ(save.state, file_state::found);
+  // Launched 18:30:00; the feedback came at frame 18 + 17 + ... : a whole
+  // number of frames, exactly as corevia-play counts them.
+  const std::string rest = save.bytes.substr(save.bytes.find("Nextworkout=") + 12);
+  const double next = *parse_real(rest.substr(0, rest.find('\n')));
+  const double frames = (next - 1 - to_date_time({2026, 3, 5, 18, 30, 0}, 0)) * 30 * 86400;
+  EXPECT_NEAR(frames, std::round(frames), 1e-3);
+  EXPECT_EQ(w.app->frame_number(), std::lround(frames));
+}
+
+TEST(WebRuntime, DrawsOnlyWhatChangedAndLaysTextOnDejaVusMetrics) {
+  web_app w;
+  // The main menu's icon moves every fourth frame: a paint for each change.
+  w.frames(1);
+  int changes = 0;
+  std::string last = draw_text(w.app->frame());
+  const int before = w.page.paints;
+  for (int i = 0; i < 40; ++i) {
+    w.frames(1);
+    const std::string now = draw_text(w.app->frame());
+    changes += now != last;
+    last = now;
+  }
+  EXPECT_EQ(w.page.paints - before, changes);
+  EXPECT_LT(changes, 15);
+  w.runtime->redraw();
+  w.frames(0);
+  EXPECT_EQ(w.page.paints - before, changes + 1);
+  // "Corevia" (title, 42 at a 1.828 scale: 77 px), top at canvas y 130:
+  // baseline one DejaVu ascent below the top, centred on 320.
+  const canvas_fit fit = canvas_fit::fit(1170, 2532);
+  const int px = fit.pixels(42);
+  const int top = static_cast<int>(std::lround(fit.pixel_y(130)));
+  const int left = static_cast<int>(std::lround(fit.pixel_x(320) - 0.5 * px * 7 / 2));
+  const std::string want = "text 1 " + std::to_string(px) + ' ' + std::to_string(left) + ' ' +
+                           std::to_string(top + dejavu_ascent(px)) + " Corevia";
+  EXPECT_NE(std::find(w.page.calls.begin(), w.page.calls.end(), want), w.page.calls.end()) << want;
+  EXPECT_EQ(dejavu_ascent(42), 39);  // SDL_ttf's TTF_FontAscent
+  EXPECT_EQ(dejavu_line_skip(42), 49);  // and TTF_FontLineSkip
+  EXPECT_EQ(dejavu_line_skip(104), 122);
+}
+
+TEST(WebPainter, PicturesAtTheirOwnSizeCentredAndFramesWrapping) {
+  recording_page page;
+  image_book images;
+  images.add("icon", 0, 7, 220, 220);
+  images.add("icon", 1, 8, 220, 220);
+  web_painter painter(page, images);
+  display_list frame;
+  frame.add_image({"icon", 3, 320, 350});
+  painter.paint(frame, {}, 640, 960);
+  EXPECT_EQ(page.calls.back(), "image 8 210 240 220 220");
+}
+
+TEST(WebPainter, AChangedPictureIsDrawnAgainInItsAreaOnly) {
+  recording_page page;
+  image_book images;
+  for (int f = 0; f < 8; ++f) images.add("icon", f, f, 220, 220);
+  images.add("training", 0, 9, 440, 52);
+  web_painter painter(page, images);
+  display_list frame;
+  frame.add_text(font_slot::title, text_align::center, kBlack, 320, 130, "Corevia");
+  frame.add_image({"icon", 0, 320, 350});
+  frame.add_image({"training", 0, 320, 550});
+  EXPECT_EQ(painter.paint(frame, {}, 640, 960).size(), 1u);  // all of it
+  display_list moved;
+  moved.add_text(font_slot::title, text_align::center, kBlack, 320, 130, "Corevia");
+  moved.add_image({"icon", 1, 320, 350});
+  moved.add_image({"training", 0, 320, 550});
+  page.calls.clear();
+  const std::vector<pixel_rect> drawn = painter.paint(moved, {}, 640, 960);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], (pixel_rect{209, 239, 222, 222}));
+  // Only the icon is drawn again; the title and the button lie outside.
+  const std::vector<std::string> want = {"clip 209 239 222 222", "image 1 210 240 220 220"};
+  EXPECT_EQ(page.calls, want);
+  // A new size, or the interstitial, draws everything again.
+  EXPECT_EQ(painter.paint(moved, {}, 641, 960).size(), 1u);
+  EXPECT_EQ(painter.paint(moved, {false, true}, 641, 960)[0], (pixel_rect{0, 0, 641, 960}));
+}
+
+TEST(WebPainter, TheRecordPagersControlsLieUnderTheirLabels) {
+  recording_page page;
+  image_book images;
+  web_painter painter(page, images);
+  display_list frame;
+  frame.add_text(font_slot::body, text_align::center, kBlack, 230, 660, "<<< Previous");
+  frame.add_text(font_slot::body, text_align::center, kBlack, 510, 660, "Next >>>");
+  const std::vector<look::control> controls = look::controls(frame);
+  ASSERT_FALSE(controls.empty());
+  painter.paint(frame, {}, 640, 960);
+  // Each control: its edge, then its fill, before any text.
+  std::vector<std::string> drawn;
+  for (const std::string& c : page.calls)
+    if (c.starts_with("rounded") || c.starts_with("text")) drawn.push_back(c.substr(0, c.find(' ')));
+  std::vector<std::string> want(2 * controls.size(), "rounded");
+  want.insert(want.end(), 2, "text");
+  EXPECT_EQ(drawn, want);
+  const canvas_box& b = controls[0].box;
+  const std::string first = *std::find_if(page.calls.begin(), page.calls.end(),
+                                          [](const std::string& c) { return c.starts_with("rounded"); });
+  EXPECT_EQ(first.substr(0, first.rfind(' ')),
+            "rounded " + std::to_string(static_cast<int>(std::lround(b.x))) + ' ' +
+                std::to_string(static_cast<int>(std::lround(b.y))) + ' ' + std::to_string(static_cast<int>(std::lround(b.x + b.w)) - static_cast<int>(std::lround(b.x))) +
+                ' ' + std::to_string(static_cast<int>(std::lround(b.y + b.h)) - static_cast<int>(std::lround(b.y))));
+}
+
+TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
+  page_store page;
+  {
+    reminder_book book(page.files, "/data");
+    book.load();
+    EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));
+    EXPECT_TRUE(book.add({46090.5, "Time to Workout!", "Tabs\tand\nlines", "daily_reward"}));  // kept once
+    EXPECT_TRUE(book.add({46088.25, "Earlier", "m", "d"}));
+  }
+  reminder_book again(page.files, "/data");
+  again.load();
+  ASSERT_EQ(again.pending().size(), 2u);
+  const std::vector<reminder> due = again.take_due(46091);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].title, "Earlier");
+  EXPECT_EQ(due[1].message, "Tabs\tand\nlines");
+  reminder_book after(page.files, "/data");
+  after.load();
+  EXPECT_TRUE(after.pending().empty());
+  EXPECT_EQ(reminder_book::parse("corevia-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
+  EXPECT_TRUE(reminder_book::parse("something else\n1\tt\tm\td\n").empty());
+}
+
+TEST(HouseAds, ReadyOnceTheCreativeIsInAndAPressClosesIt) {
+  house_ads ads;
+  ads.load_interstitial();
+  EXPECT_FALSE(ads.load_wanted());  // not initialised: no ads
+  ads.init("app");
+  ads.add_banner("banner", 1);
+  EXPECT_TRUE(ads.banner_shown());
+  ads.load_interstitial();
+  EXPECT_TRUE(ads.load_wanted());
+  EXPECT_EQ(ads.interstitial_status(), "Not ready");
+  ads.load_finished(true);
+  EXPECT_EQ(ads.interstitial_status(), "Ready");
+  ads.show_interstitial();
+  EXPECT_TRUE(ads.interstitial_shown());
+  ads.load_interstitial();  // asked again while it shows: loads after it closes
+  EXPECT_TRUE(ads.take_press());
+  EXPECT_TRUE(ads.load_wanted());
+  EXPECT_FALSE(ads.take_press());
+  ads.init("");
+  EXPECT_FALSE(ads.banner_shown());
+}
+
+TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {
+  const struct {
+    const char* ua;
+    int touch;
+    bool ios;
+  } agents[] = {
+      {"Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15", 5, true},
+      {"Mozilla/5.0 (iPad; CPU OS 16_0 like Mac OS X)", 5, true},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Version/17.0 Safari", 5, true},
+      {"Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 Version/17.0 Safari", 0, false},
+      {"Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 Chrome/120 Mobile", 5, false},
+      {"", 0, false},
+  };
+  for (const auto& a : agents) EXPECT_EQ(is_ios_user_agent(a.ua, a.touch), a.ios) << a.ua;
+  for (const char* yes : {"https://example.com/a", "HTTP://example.com", "https://x"})
+    EXPECT_TRUE(openable_address(yes)) << yes;
+  for (const char* no : {"javascript:alert(1)", "data:text/html,x", "file:///etc/passwd", "https://", "",
+                         " https://example.com", "intent://x"})
+    EXPECT_FALSE(openable_address(no)) << no;
+}
+
+}  // namespace
+}  // namespace corevia::web

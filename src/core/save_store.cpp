@@ -71,17 +71,20 @@ void save_store::load_side_files() {
         std::find(side.sources.begin(), side.sources.end(), entry) == side.sources.end())
       older.push_back(entry);
   std::sort(older.begin(), older.end());
+  std::vector<save_op> older_ops;
   for (const std::string& entry : older) {
     const file_read r = files_.read(folder_ / entry);
     if (r.state != file_state::found) continue;
     const auto ops = ops_from_unsaved(r.bytes);
     if (!ops) continue;  // not one of them: left alone
-    pending_.insert(pending_.end(), ops->begin(), ops->end());
+    older_ops.insert(older_ops.end(), ops->begin(), ops->end());
     side_sources_.push_back(entry);
     side_current_ = false;
   }
-  pending_.insert(pending_.end(), side.ops.begin(), side.ops.end());
+  // The side file's own first: its "after" speaks of them alone.
+  pending_ = std::move(side.ops);
   launch_ops_ = pending_.size();
+  pending_.insert(pending_.end(), older_ops.begin(), older_ops.end());
 }
 
 save_store::access save_store::open() {

@@ -213,8 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string on_disk = file.text();  // the file as last stored or written from outside
   auto store = std::make_unique<save_store>(fs, kFolder);
 
+  const bool trace = std::getenv("REPLAY_TRACE") != nullptr;  // prints the steps of one input
   for (int step = 0; step < 48 && in.left > 0; ++step) {
     const unsigned what = in.next() % 12;
+    if (trace)
+      std::fprintf(stderr, "step %d: %u unsaved=%d side:\n%s", step, what, store->unsaved(),
+                   fs.inner.read(kFolder / save_store::kPendingName).bytes.c_str());
     if (what <= 4) {
       static const double kCodes[] = {111, 113, 123, 212, 232, 313};
       op o{static_cast<int>(in.next() % 6), 0, 0};
@@ -223,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (o.kind == 3) o.b = kCodes[in.next() % std::size(kCodes)];
       if (o.kind >= 4) o.a = 1 + in.next() % (o.kind == 4 ? 3 : 8);
       make(*store, o);
+      if (trace) std::fprintf(stderr, "  op %d %g %g -> unsaved=%d\n", o.kind, o.a, o.b, store->unsaved());
       pending.push_back(o);
     } else if (what == 5) {
       fs.unreadable = !fs.unreadable;

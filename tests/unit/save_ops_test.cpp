@@ -60,11 +60,13 @@ TEST(SaveOps, TheSideFileReadsBackEveryOperation) {
               save_op::answered(113, 123), save_op::digit(save_op::kind::difficulty, 3),
               save_op::digit(save_op::kind::level, 2), save_op::written("Date", "odd", "a \"quoted\"\nline")};
   side.after = 0x0123456789abcdefull;
+  side.before = 0xfedcba9876543210ull;
   side.sources = {"savedata.ini.unsaved-20260301-101010"};
   const side_file back = parse_side_file(side_file_text(side));
   EXPECT_TRUE(back.complete);
   EXPECT_EQ(back.ops, side.ops);
   EXPECT_EQ(back.after, side.after);
+  EXPECT_EQ(back.before, side.before);
   EXPECT_EQ(back.sources, side.sources);
   // A line it does not know is not taken for one it does.
   const side_file odd = parse_side_file("total 5\ntotal five\nbake 3\n");

@@ -12,7 +12,9 @@ headless_session::headless_session(const app_factory& make, std::ostream& events
       services_(runtime_.services()),
       store_(options.files ? *options.files : own_files_, options.data, [this] { return runtime_.now(); }),
       app_(make(services_, store_,
-                options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))) {}
+                options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))) {
+  input_.attach(*app_);
+}
 
 void headless_session::launch() {
   runtime_.set_frame(0);
@@ -20,10 +22,16 @@ void headless_session::launch() {
 }
 
 void headless_session::frame(std::span<const press> presses) {
+  for (const press& p : presses) input_.route(p);
   runtime_.set_frame(app_->frame_number() + 1);
   const std::vector<prompt_answer> answers = runtime_.take_answers();
-  app_->run_frame({presses, answers});
+  const std::vector<press> reached = input_.take_presses();
+  app_->run_frame({reached, answers});
 }
+
+routed headless_session::route(const press& p) { return input_.route(p); }
+
+routed headless_session::key(app_key k) { return input_.route(key_input{k, std::nullopt}); }
 
 void headless_session::frames(long long n) {
   for (long long i = 0; i < n; ++i) frame();

@@ -12,6 +12,7 @@
 
 #include "core/save_store.h"
 #include "platform/app_loop.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/headless/headless_platform.h"
 #include "runtimes/common/posix/posix_file_system.h"
 
@@ -33,9 +34,14 @@ class headless_session {
 
   // Launches the app: frame 0.
   void launch();
-  // Runs one frame with these presses and the prompt answers given since
-  // the last frame.
+  // Runs one frame with these presses (through the input router, as the
+  // window's and the page's: the interstitial, then the prompt, then the
+  // app) and the prompt answers given since the last frame.
   void frame(std::span<const press> presses = {});
+  // A press or a key, routed alone; what reaches the app goes with the
+  // next frame.
+  routed route(const press& p);
+  routed key(app_key k);
   void frames(long long n);
   void press_at(double x, double y);
 
@@ -51,6 +57,7 @@ class headless_session {
   posix_file_system own_files_;
   save_store store_;
   std::unique_ptr<app_loop> app_;
+  input_router input_{runtime_, runtime_};
 };
 
 }  // namespace corevia

@@ -1,5 +1,5 @@
-// One table of input sequences through the routes of the desktop and the
-// web runtimes: the same presses and keys give the app the same presses,
+// One table of input sequences through the routes of the desktop, the web
+// and the headless runtimes: the same presses and keys give the app the same presses,
 // and leave the interstitial and the dialog the same (the desktop's rule:
 // the interstitial first, then the dialog, then the app).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
 #include "runtimes/desktop/sdl/prompt_dialog.h"
+#include "runtimes/headless/session.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -161,6 +162,31 @@ struct web_route final : route {
   bool dialog_shown() override { return runtime->dialog_shown(); }
 };
 
+// The headless driver's session, as corevia-play drives it.
+struct headless_route final : route {
+  std::ostringstream events;
+  probe_app* a = nullptr;
+  headless_session session{[this](const platform& os, save_store&, deployment) {
+                             auto made = std::make_unique<probe_app>(os);
+                             a = made.get();
+                             return made;
+                           },
+                           events, {std::filesystem::temp_directory_path() / "corevia-input-routes", 0, 1,
+                                    deployment{}}};
+
+  headless_route() { session.launch(); }
+  probe_app& app() override { return *a; }
+  void frame() override {
+    session.runtime().set_ad_ready();  // as the driver's "ad ready"
+    session.frame();
+  }
+  void press_at(double x, double y) override { session.route(press{x, y}); }
+  void key(app_key k) override { session.key(k); }
+  void cancel_prompt() override { session.runtime().answer_prompt(false, 0); }
+  bool interstitial_shown() override { return session.runtime().interstitial_shown(); }
+  bool dialog_shown() override { return session.runtime().dialog_shown(); }
+};
+
 // Steps: "ad" (the app shows the interstitial), "prompt" (the app opens the
 // number prompt), "cancel" (the user cancels it), "press X Y", "key enter",
 // "key escape", "key 1", "frame".
@@ -210,12 +236,14 @@ const row kRows[] = {
      "dialog shown\n"},
 };
 
-TEST(InputRoutes, TheDesktopAndTheWebRouteTheSameInputAlike) {
+TEST(InputRoutes, TheWindowThePageAndTheDriverRouteTheSameInputAlike) {
   for (const row& r : kRows) {
     desktop_route desktop;
     web_route web;
+    headless_route headless;
     EXPECT_EQ(play(desktop, r.steps), r.expected) << "desktop: " << r.what;
     EXPECT_EQ(play(web, r.steps), r.expected) << "web: " << r.what;
+    EXPECT_EQ(play(headless, r.steps), r.expected) << "headless: " << r.what;
   }
 }
 

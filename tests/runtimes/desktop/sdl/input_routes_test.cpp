@@ -35,6 +35,7 @@ class probe_app final : public app_loop {
   }
   const display_list& frame() const override { return drawn_; }
   long long frame_number() const override { return frame_; }
+  bool flush() override { return true; }
   std::optional<press> press_for_key(app_key k) const override {
     if (k == app_key::enter) return press{320, 800};
     if (k == app_key::digit_1) return press{100, 100};

@@ -23,6 +23,10 @@ namespace corevia::testing {
 namespace {
 
 const std::string kTrainingDay = kThreeSets + "press 320 750\nframes 2\ndraw\nsave\n";
+// The same day for a user the app takes as new (the save unreadable): the
+// fitness test's prompt takes the presses until it is answered.
+const std::string kFirstTrainingDay = kToTraining + "answer ok 10\npress 320 750\nframes 15\n" + kSetAndRest +
+                                      kSetAndRest + "press 320 850\nframes 15\npress 320 750\nframes 2\ndraw\nsave\n";
 // A sanitized driver accepts a preloaded library that is not its runtime.
 constexpr const char* kPreload = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
 constexpr const char* kRefused = "Your feedback could not be saved: your device's";
@@ -207,7 +211,7 @@ const std::vector<real_case>& cases() {
          EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
          EXPECT_FALSE(c.has_entry_starting("savedata.ini.pending")) << ::testing::PrintToString(c.entries());
        }},
-      {"a FIFO as savedata.ini", "", kTrainingDay,
+      {"a FIFO as savedata.ini", "", kFirstTrainingDay,
        [](run_context& c) {
          std::filesystem::remove(c.save());
          ASSERT_EQ(::mkfifo(c.save().c_str(), 0600), 0);

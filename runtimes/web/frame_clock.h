@@ -35,6 +35,9 @@ class frame_clock {
   // the frames no longer stand for launch + index / 30 s.
   bool take_moved();
   long long dropped() const { return dropped_; }
+  // The wall-clock time (ms) at which the frame `n` frames after the next
+  // is due.
+  double due_after(long long n) const { return due_ms(index_ + 1 + n); }
 
  private:
   double due_ms(long long k) const { return start_ms_ + static_cast<double>(k) * 1000.0 / kFramesPerSecond; }

@@ -86,6 +86,9 @@ EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double cv_sleep_ms(double now_ms) {
+  return page().runtime ? page().runtime->sleep_ms(now_ms) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtime->backlog() : 0; }
 EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
   if (page().runtime) page().runtime->resize(w, h);

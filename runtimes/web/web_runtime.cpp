@@ -122,6 +122,7 @@ void web_runtime::launch(app_loop& app, double now_ms) {
   clock_base_ = services_->real_now();
   base_index_ = running_index_ = 0;
   app.launch();
+  sleep_.ran(app);
   show_due_reminders();
 }
 
@@ -133,9 +134,14 @@ void web_runtime::run_one_frame() {
     batch = input_->take_presses();
     answers.swap(answers_);
   }
+  sleep_.settle(*app_);
   app_->run_frame({batch, answers});
+  sleep_.ran(*app_);
   // As on the desktop: the interstitial is ready once its creative is in.
-  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) ads_.load_finished(true);
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) {
+    ads_.load_finished(true);
+    sleep_.wake();
+  }
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 
@@ -153,6 +159,15 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   while (run < due) {
     backlog_ = due - run;
     running_index_ = clock_.index() + 1;
+    // Frames the app said are still are owed, and passed before the next
+    // that runs; presses and answers go to the last frame due.
+    const bool input = backlog_ <= 1 && (input_->presses_waiting() || !answers_.empty());
+    if (!input && sleep_.still()) {
+      sleep_.owe();
+      clock_.ran();
+      ++run;
+      continue;
+    }
     run_one_frame();
     clock_.ran();
     ++run;
@@ -160,6 +175,13 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     if (clock_ms && run % 32 == 0 && clock_ms() - started > kCatchUpBudgetMs) break;
   }
   backlog_ = due - run;
+  // The frames owed are passed now, so the app's frame count keeps the
+  // schedule's; reminders are looked at once a second of frames run, and
+  // at each waking.
+  if (sleep_.owed() > 0) {
+    sleep_.settle(*app_);
+    show_due_reminders();
+  }
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
   if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
@@ -169,6 +191,20 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   dirty_ = false;
   shown_ads_ = ads;
   return true;
+}
+
+double web_runtime::sleep_ms(double now_ms) const {
+  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || input_->presses_waiting() ||
+      !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
+    return 0;
+  std::optional<double> at;  // the wall clock's ms
+  if (const std::optional<long long> k = sleep_.owable()) at = clock_.due_after(*k);
+  if (const std::optional<date_time> fire = services_->reminders.next_fire_time()) {
+    const double fire_at = now_ms + (*fire - services_->now()) * 86400000.0;
+    at = at ? std::min(*at, fire_at) : fire_at;
+  }
+  if (!at) return -1;
+  return std::max(*at - now_ms, 1.0);
 }
 
 void web_runtime::resize(int width, int height) {

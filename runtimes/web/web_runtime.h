@@ -27,6 +27,7 @@
 #include "core/file_system.h"
 #include "platform/app_loop.h"
 #include "platform/platform.h"
+#include "runtimes/common/frame_sleep.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
@@ -85,6 +86,12 @@ class web_runtime {
   void key(app_key k);
   void answer(int id, bool confirmed, double value);
 
+  // Milliseconds from `now_ms` until the page must call tick() again: 0
+  // for the next animation frame; more while the app is still (until its
+  // next change or a reminder falls due); negative: not until an event
+  // (a press, a key, an answer, a picture loaded, a resize).
+  double sleep_ms(double now_ms) const;
+
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
   const display_list& shown() const { return sink_.latest; }
@@ -123,6 +130,7 @@ class web_runtime {
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
   long long frames_ = 0;
+  frame_sleep sleep_;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.
   date_time clock_base_ = 0;

@@ -395,12 +395,30 @@
                    [img.name, img.frame, id, img.w, img.h]);
     });
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
-    fitCanvas();
-    const loop = () => {
-      requestAnimationFrame(loop);
+    // Animation frames only while something can change: a still app sleeps
+    // until its next change (a timer) or the next event into it wakes it.
+    let tickAsked = false, sleepTimer = 0;
+    const tick = () => {
+      tickAsked = false;
       Module._cv_tick(Date.now());
+      const ms = Module._cv_sleep_ms(Date.now());
+      if (ms === 0) wake();
+      else if (ms > 0) sleepTimer = setTimeout(wake, ms);
     };
-    loop();
+    const wake = () => {
+      clearTimeout(sleepTimer);
+      if (!tickAsked) {
+        tickAsked = true;
+        requestAnimationFrame(tick);
+      }
+    };
+    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed']) {
+      const call = Module[name];
+      Module[name] = (...args) => { const r = call(...args); wake(); return r; };
+    }
+    document.addEventListener('visibilitychange', wake);
+    fitCanvas();
+    wake();
 
     window.corevia = Object.freeze({
       draw: () => text('cv_draw_text'),

@@ -445,3 +445,43 @@ TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {
 
 }  // namespace
 }  // namespace corevia::web
+
+namespace corevia::web {
+namespace {
+
+TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
+  web_app w;
+  w.frames(1);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "the menu's first frames";
+  w.frames(16);
+  // The menu's icon: its next picture in at most four frames.
+  const double menu = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GE(menu, 1);
+  EXPECT_LE(menu, 4 * 1000.0 / 30 + 1);
+  w.press(320, 850);  // Settings
+  w.frames(20);
+  EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "settings: nothing until an event";
+  const int paints = w.page.paints;
+  w.frames(30 * 600);  // ten minutes in one animation frame
+  EXPECT_EQ(w.page.paints, paints);
+  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + 30 * 600) << "the frames owed were passed";
+  w.runtime->press_at(10, 1000);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "a press is for the next frame";
+  w.frames(1);
+  w.press(320, 850);  // Main Menu
+  w.frames(16);
+  w.press(320, 550);
+  w.runtime->answer(1, true, 21);
+  w.frames(1);
+  w.frames(15);
+  w.press(320, 750);  // start
+  w.frames(16);
+  w.press(320, 850);  // set 1 done: a rest
+  w.frames(20);
+  const double rest = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GT(rest, 1);
+  EXPECT_LE(rest, 1000 + 1) << "the rest's next second";
+}
+
+}  // namespace
+}  // namespace corevia::web

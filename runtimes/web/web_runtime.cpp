@@ -81,8 +81,8 @@ struct web_runtime::services_impl final : clock_source,
       else if (key == "name") name = value;
     }
     if (!openable_address(link)) link.clear();
-    if (rt.host_.share(name, message, link)) return;
     const std::string address = feed_dialog_address(rt.options_.social_app_id, payload);
+    if (rt.host_.share(name, message, link, address)) return;
     rt.host_.open_tab(address);
   }
 
@@ -117,11 +117,11 @@ void web_runtime::launch(app_loop& app, double now_ms) {
 void web_runtime::run_one_frame() {
   std::vector<press> batch;
   std::vector<prompt_answer> answers;
-  // Presses and answers belong to the present: they wait for the backlog.
-  if (backlog_ <= 1) {
-    batch.swap(presses_);
-    answers.swap(answers_);
-  }
+  // A press belongs to the screen shown when it was made: the first frame
+  // of an animation frame takes it. An answer belongs to the present.
+  if (first_of_tick_) batch.swap(presses_);
+  first_of_tick_ = false;
+  if (backlog_ <= 1) answers.swap(answers_);
   app_->run_frame({batch, answers});
   // As on the desktop: the interstitial is ready once its creative is in.
   if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) ads_.load_finished(true);
@@ -139,6 +139,7 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
+  first_of_tick_ = true;
   while (run < due) {
     backlog_ = due - run;
     running_index_ = clock_.index() + 1;
@@ -172,13 +173,17 @@ void web_runtime::press_at(double x, double y) {
   if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
   const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
   if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
+  // Made while owed frames run, it was aimed at a screen already gone.
+  if (catching_up()) return;
   if (ads_.take_press()) return;  // the interstitial closes
   presses_.push_back({cx, cy});
 }
 
-void web_runtime::key(app_key k) {
-  if (!app_ || ads_.interstitial_shown()) return;
-  if (const std::optional<press> p = app_->press_for_key(k)) presses_.push_back(*p);
+bool web_runtime::key(app_key k) {
+  if (!app_ || ads_.interstitial_shown() || catching_up()) return false;
+  const std::optional<press> p = app_->press_for_key(k);
+  if (p) presses_.push_back(*p);
+  return p.has_value();
 }
 
 void web_runtime::answer(int id, bool confirmed, double value) {

@@ -81,11 +81,15 @@ class web_runtime {
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
   void press_at(double x, double y);
-  void key(app_key k);
+  // True when the key means something on the screen in front.
+  bool key(app_key k);
   void answer(int id, bool confirmed, double value);
 
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
+  // Owed frames are being run over several animation frames: presses and
+  // keys made meanwhile are dropped.
+  bool catching_up() const { return backlog_ > 1; }
   const display_list& shown() const { return sink_.latest; }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
 
@@ -119,6 +123,7 @@ class web_runtime {
   std::vector<press> presses_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
+  bool first_of_tick_ = false;
   long long frames_ = 0;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.

@@ -12,17 +12,32 @@ headless_session::headless_session(const app_factory& make, std::ostream& events
       services_(runtime_.services()),
       store_(options.files ? *options.files : own_files_, options.data, [this] { return runtime_.now(); }),
       app_(make(services_, store_,
-                options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))) {}
+                options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))),
+      sleeping_(options.sleep) {}
 
 void headless_session::launch() {
   runtime_.set_frame(0);
   app_->launch();
+  sleep_.ran(*app_);
 }
 
 void headless_session::frame(std::span<const press> presses) {
-  runtime_.set_frame(app_->frame_number() + 1);
   const std::vector<prompt_answer> answers = runtime_.take_answers();
+  if (sleeping_ && presses.empty() && answers.empty() && sleep_.still()) {
+    sleep_.owe();
+    return;
+  }
+  settle();
+  runtime_.set_frame(app_->frame_number() + 1);
   app_->run_frame({presses, answers});
+  sleep_.ran(*app_);
+}
+
+void headless_session::wake() { sleep_.wake(); }
+
+void headless_session::settle() {
+  sleep_.settle(*app_);
+  runtime_.set_frame(app_->frame_number());
 }
 
 void headless_session::frames(long long n) {

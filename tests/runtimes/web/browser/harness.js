@@ -248,6 +248,28 @@ async function tapElement(page, selector, { hold = HOLD_MS } = {}) {
   await touch(page, p, { hold });
 }
 
+// The phone's Back: the history entry before this one, as the back button
+// or gesture goes. Returns once the page has answered (its popstate ran:
+// it stands on its last entry again, or it left).
+async function back(page) {
+  const { currentIndex, entries } = await page.cdp.send('Page.getNavigationHistory');
+  if (currentIndex < 1) throw new Error('no history entry to go back to');
+  await page.cdp.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
+  const until = Date.now() + 10000;
+  for (;;) {
+    let now;
+    try {
+      now = await page.cdp.send('Page.getNavigationHistory');
+    } catch (e) {
+      return { left: true };  // to another page, in another process
+    }
+    const left = now.entries[now.currentIndex].url !== entries[currentIndex].url;
+    if (left || now.currentIndex === now.entries.length - 1 && now.currentIndex >= currentIndex) return { left, ...now };
+    if (Date.now() > until) throw new Error('the page never answered Back');
+    await sleep(10);
+  }
+}
+
 // corevia-play on a script; its standard output.
 function play(script, { now, data } = {}) {
   const args = ['--seed', '1'];
@@ -263,5 +285,5 @@ function section(output, start, end) {
 }
 
 module.exports = { ROOT, DIST, PHONE, FRAME_MS, HOLD_MS, sleep, serve, profile, launch, newPage, honest,
-  evaluate, waitFor, visible, openApp, frame, read, clock, advance, touch, tap, tapElement, canvasPoint, play,
+  evaluate, waitFor, visible, openApp, frame, read, clock, advance, touch, tap, tapElement, canvasPoint, back, play,
   section, chromium, clockScript };

@@ -481,6 +481,7 @@
       save: () => text('cv_save_text'),
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
+      backlog: () => Module._cv_backlog(),
       ...(hooks.api || {}),
     });
     hook('started', { openTab, showNotice });

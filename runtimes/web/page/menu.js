@@ -31,7 +31,7 @@
 
   // ------------------------------------------------------------ a notice
 
-  // One box at a time, in the band above the canvas where there is one.
+  // One box at a time, in the band below the canvas where there is one.
   let box = null;
   function notice(id, lines, buttons = []) {
     close();
@@ -162,7 +162,6 @@
     button.style.top = y + 'px';
     list.style.right = Math.max(MARGIN, window.innerWidth - (x + BUTTON)) + 'px';
     list.style.top = (y + BUTTON + 4) + 'px';
-    document.documentElement.style.setProperty('--band-top', Math.max(0, r.top + oy) + 'px');
   }
 
   on('started', () => {

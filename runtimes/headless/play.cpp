@@ -165,11 +165,11 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     } else if (verb == "key") {
       // key NAME: one frame with the press the key stands for on the screen
       // in front (as the window's keyboard does); none when it means nothing
-      // there.
+      // there. The interstitial and the prompt take it first.
       const std::optional<app_key> k = w.size() == 2 ? key_named(w[1]) : std::nullopt;
       if (!k) return malformed("key takes enter, space, escape, 1, 2, 3, left or right");
-      const std::optional<press> p = session.app().press_for_key(*k);
-      run_frame(p ? std::span<const press>(&*p, 1) : std::span<const press>{});
+      session.key(*k);
+      run_frame({});
     } else if (verb == "answer") {
       if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {
         runtime.answer_prompt(false, 0);

@@ -190,33 +190,50 @@ test('notifications are asked for from the page\'s notice, with a word of why, a
   }
 });
 
-// Records the page's tap during a catch-up with the backlog then (test side).
-const BACKLOG_AT_TAP = `(() => {
+// Records the backlog at each of the page's taps, and holds the page's
+// animation frames once a catch-up has begun, until the test lets them go
+// (test side: the tap then lands in the catch-up whatever the machine's speed).
+const CATCH_UP = `(() => {
   const seen = [];
-  Object.defineProperty(globalThis, '__coreviaBacklogAtTap', { value: seen });
   addEventListener('pointerdown', () => seen.push(window.corevia.backlog()), true);
+  const raf = requestAnimationFrame.bind(window);
+  let armed = false, held = false;
+  const queue = [];
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    if (held) { queue.push(cb); return; }
+    cb(t);
+    if (armed && window.corevia && window.corevia.backlog() > 1) { held = true; armed = false; }
+  });
+  Object.defineProperty(globalThis, '__coreviaCatchUp', { value: {
+    seen, arm() { armed = true; }, held: () => held,
+    release() { held = false; for (const cb of queue.splice(0)) raf(cb); },
+  } });
 })();`;
 
 test('a tap made while owed frames are caught up changes nothing', async () => {
   const server = await h.serve();
   const browser = await h.launch(h.profile());
   try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: BACKLOG_AT_TAP, cpu: 30 });
+    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: CATCH_UP, cpu: 10 });
     await runOnPage(page, 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850');
     assert.match(await h.read(page, 'screens'), /rest_control/);
     const before = await h.read(page, 'state');
     const other = await h.newPage(browser);
     await other.bringToFront();
     await h.waitFor(page, () => document.visibilityState === 'hidden');
-    await h.clock(page, 600e3);  // ten minutes away
+    // Ten minutes away; a slow phone, so that the owed frames take more
+    // than one animation frame.
+    await h.clock(page, 600e3);
+    await h.evaluate(page, () => window.__coreviaCatchUp.arm());
     const at = await h.canvasPoint(page, 320, 850);
     await page.bringToFront();
-    await h.waitFor(page, () => window.corevia.backlog() > 1, [], { interval: 1 });
+    await h.waitFor(page, () => window.__coreviaCatchUp.held());
     // Continue of the rest, where set 2's Done is.
     await h.touch(page, at);
+    await h.evaluate(page, () => window.__coreviaCatchUp.release());
     await h.waitFor(page, () => window.corevia.backlog() === 0);
     await runOnPage(page, 'frames 16');
-    const seen = await h.evaluate(page, () => window.__coreviaBacklogAtTap);
+    const seen = await h.evaluate(page, () => window.__coreviaCatchUp.seen);
     assert.ok(seen.at(-1) > 1, `backlog at the tap: ${seen.at(-1)}`);
     assert.match(await h.read(page, 'screens'), /^screens training: set_control/);
     assert.equal(await h.read(page, 'state'), before.replace(/^set \d+$/m, 'set 2'));

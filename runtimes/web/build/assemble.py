@@ -25,7 +25,7 @@ FONTS = Path("/usr/share/fonts/truetype/dejavu")
 # Every text the app draws is printable ASCII (the screens' texts, numbers,
 # dates; the browser tests check each drawn text against this set).
 CHARACTERS = range(0x20, 0x7F)
-BACKGROUND = "#202124"  # the page's, the manifest's theme
+BACKGROUND = "#202124"  # the maskable icon's backdrop
 COMPRESSIBLE = {".html", ".css", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
 
 

@@ -10,6 +10,7 @@
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
+#include "runtimes/web/save_keeper.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -29,6 +30,17 @@ struct page_app {
   std::unique_ptr<platform> os;
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
+  // Tries the store's kept writes now. The store looks again at a file
+  // that could not be read at its next access and writes what it keeps.
+  web::save_keeper keeper{files,
+                          [this] {
+                            if (!store) return true;
+                            files.doubt(store->path().string());
+                            store->open();
+                            store->open();
+                            return !store->unsaved();
+                          },
+                          [this] { return store && store->unsaved(); }};
   std::string out;  // the last text handed to the page
   std::vector<float> click;
 };
@@ -52,6 +64,12 @@ EMSCRIPTEN_KEEPALIVE void cv_file(const char* path, const char* bytes, int n) {
   page().files.load(path, std::string(bytes, static_cast<std::size_t>(n)));
 }
 EMSCRIPTEN_KEEPALIVE void cv_storage_unavailable() { page().files.storage_unavailable(); }
+// The page's store was emptied under the app or opened again.
+EMSCRIPTEN_KEEPALIVE void cv_storage_reset() { page().files.storage_reset(); }
+// The page's timer (also while hidden), and the page hidden or closing.
+EMSCRIPTEN_KEEPALIVE void cv_saves_tick(double now_ms) { page().keeper.tick(now_ms); }
+EMSCRIPTEN_KEEPALIVE void cv_saves_last_try() { page().keeper.last_try(); }
+EMSCRIPTEN_KEEPALIVE int cv_saves_pending() { return page().keeper.pending() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) {
   page_app& p = page();
@@ -83,6 +101,8 @@ EMSCRIPTEN_KEEPALIVE void cv_image_loaded(int id) { page().images.mark_loaded(id
 EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   page_app& p = page();
   if (!p.runtime) return 0;
+  // A screen that says whether a save was stored waits for its answer.
+  if (p.keeper.hold(emscripten_get_now())) return 0;
   return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
 }
 
@@ -104,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
 }
 EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
-  page().files.flushed(static_cast<long long>(ticket), stored != 0);
+  page().keeper.flushed(static_cast<long long>(ticket), stored != 0);
 }
 
 // The click's samples at the page's audio rate.

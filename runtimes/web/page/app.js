@@ -8,8 +8,6 @@
 'use strict';
 
 (function () {
-  const STORE_DB = 'corevia';
-  const STORE = 'files';
   const FACE = 'Corevia Sans';
   // app_key in the order of src/platform/app_loop.h.
   const KEYS = { Enter: 0, ' ': 1, Escape: 2, '1': 3, '2': 4, '3': 5, ArrowLeft: 6, ArrowRight: 7 };
@@ -20,77 +18,8 @@
 
   // ---------------------------------------------------------------- storage
 
-  function openStore() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(STORE_DB, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
-  }
-
-  function readAll(db) {
-    return new Promise((resolve) => {
-      const files = [];
-      let tx;
-      try {
-        tx = db.transaction(STORE, 'readonly');
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      const cursor = tx.objectStore(STORE).openCursor();
-      cursor.onsuccess = () => {
-        const c = cursor.result;
-        if (!c) return;
-        files.push([String(c.key), new Uint8Array(c.value)]);
-        c.continue();
-      };
-      tx.oncomplete = () => resolve(files);
-      tx.onerror = tx.onabort = () => resolve(null);
-    });
-  }
-
-  // One flush is one transaction: it commits whole or not at all.
-  let db = null;
-  let flush = null;
-  const storage = {
-    flushBegin(ticket) { flush = { ticket, puts: [], deletes: [] }; },
-    flushPut(path, bytes) { flush.puts.push([path, bytes]); },
-    flushDelete(path) { flush.deletes.push(path); },
-    flushCommit() {
-      const f = flush;
-      flush = null;
-      let answered = false;
-      const answer = (stored) => {
-        if (answered) return;
-        answered = true;
-        Module._cv_flushed(f.ticket, stored ? 1 : 0);
-      };
-      if (!db) {
-        setTimeout(() => answer(false), 0);
-        return;
-      }
-      try {
-        const tx = db.transaction(STORE, 'readwrite', { durability: 'strict' });
-        const store = tx.objectStore(STORE);
-        for (const [path, bytes] of f.puts) store.put(bytes, path);
-        for (const path of f.deletes) store.delete(path);
-        tx.oncomplete = () => answer(true);
-        tx.onerror = (e) => { e.preventDefault(); answer(false); };
-        tx.onabort = () => answer(false);
-      } catch (e) {
-        setTimeout(() => answer(false), 0);
-      }
-    },
-  };
+  // IndexedDB, and what the app's saves need of the page: storage.js.
+  const storage = CoreviaStorage.page;
 
   // ---------------------------------------------------------------- drawing
 
@@ -370,19 +299,19 @@
     const [list, deployment, store] = await Promise.all([
       fetch('assets.json').then((r) => r.json()),
       fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
-      openStore(),
+      CoreviaStorage.open(),
     ]);
     const faces = [['dejavu-sans.woff2', '400'], ['dejavu-sans-bold.woff2', '700']].map(
       ([file, weight]) => new FontFace(FACE, 'url(fonts/' + file + ')', { weight }));
     const [app, files] = await Promise.all([
       createCorevia({ page: Object.assign({}, surface, host, storage) }),
-      store ? readAll(store) : null,
+      store ? CoreviaStorage.readAll(store) : null,
       ...faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))),
     ]);
     Module = app;
-    db = files ? store : null;
+    CoreviaStorage.attach(files ? store : null);
 
-    if (!db) Module._cv_storage_unavailable();
+    if (!files) Module._cv_storage_unavailable();
     for (const [path, bytes] of files || []) {
       const at = Module._malloc(Math.max(bytes.length, 1));
       Module.HEAPU8.set(bytes, at);
@@ -401,6 +330,7 @@
       Module._cv_tick(Date.now());
     };
     loop();
+    CoreviaStorage.started(Module);
 
     window.corevia = Object.freeze({
       draw: () => text('cv_draw_text'),
@@ -425,7 +355,7 @@
   // The lock is held for the page's life.
   function whenAlone(run) {
     if (!navigator.locks) return run();
-    return navigator.locks.request('corevia-app', { ifAvailable: true }, (lock) => {
+    return navigator.locks.request(CoreviaStorage.LOCK, { ifAvailable: true }, (lock) => {
       if (!lock) {
         say('Corevia is already open in another tab or window.');
         return null;

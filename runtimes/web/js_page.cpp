@@ -64,8 +64,9 @@ EMSCRIPTEN_KEEPALIVE void cv_file(const char* path, const char* bytes, int n) {
   page().files.load(path, std::string(bytes, static_cast<std::size_t>(n)));
 }
 EMSCRIPTEN_KEEPALIVE void cv_storage_unavailable() { page().files.storage_unavailable(); }
-// The page's store was emptied under the app or opened again.
-EMSCRIPTEN_KEEPALIVE void cv_storage_reset() { page().files.storage_reset(); }
+// The page's store went under the app (cleared, deleted), and is open again.
+EMSCRIPTEN_KEEPALIVE void cv_storage_lost() { page().files.storage_lost(); }
+EMSCRIPTEN_KEEPALIVE void cv_storage_reset() { page().keeper.reset(); }
 // The page's timer (also while hidden), and the page hidden or closing.
 EMSCRIPTEN_KEEPALIVE void cv_saves_tick(double now_ms) { page().keeper.tick(now_ms); }
 EMSCRIPTEN_KEEPALIVE void cv_saves_last_try() { page().keeper.last_try(); }

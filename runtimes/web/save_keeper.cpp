@@ -10,6 +10,11 @@ save_keeper::save_keeper(web_file_system& files, std::function<bool()> retry, st
 
 bool save_keeper::pending() const { return files_.flushing() || files_.unsaved() > 0 || waiting_(); }
 
+void save_keeper::reset() {
+  files_.storage_reset();
+  hold_since_ = -1;
+}
+
 void save_keeper::flushed(long long ticket, bool stored) {
   files_.flushed(ticket, stored);
   if (!stored) return;
@@ -22,7 +27,7 @@ void save_keeper::flushed(long long ticket, bool stored) {
 }
 
 void save_keeper::tick(double now_ms) {
-  if (!files_.available() || files_.flushing() || !pending()) {
+  if (!files_.available() || files_.reopening() || files_.flushing() || !pending()) {
     if (!pending()) gap_ = kFirstRetryMs, next_try_ = -1;
     return;
   }
@@ -40,7 +45,7 @@ void save_keeper::last_try() {
 }
 
 bool save_keeper::hold(double now_ms) {
-  if (!files_.flushing()) {
+  if (!files_.flushing() && !files_.reopening()) {
     hold_since_ = -1;
     return false;
   }

@@ -8,7 +8,8 @@
 // flush is stored (its second, transaction-free step succeeds then); tries
 // on the page's timer while anything waits, backing off from 1 s to 15 s;
 // one last try when the page is hidden or closed; holding the app's frames
-// while a flush is out (at most kHoldMs), so a screen that tells whether a
+// while a flush is out or the store is being opened again (at most
+// kHoldMs), so a screen that tells whether a
 // save was stored shows the answer of that save's own transaction. Does
 // not: talk to IndexedDB (web_file_system and the page do).
 #pragma once
@@ -29,6 +30,8 @@ class save_keeper {
   // `waiting` says whether the store keeps any.
   save_keeper(web_file_system& files, std::function<bool()> retry, std::function<bool()> waiting);
 
+  // The page's store is open again: everything goes to it once more.
+  void reset();
   // The page's answer for a flush.
   void flushed(long long ticket, bool stored);
   // The page's timer, also while it is hidden.

@@ -18,10 +18,17 @@ void web_file_system::storage_unavailable() {
   refused_ = true;
 }
 
-void web_file_system::storage_reset() {
+void web_file_system::storage_lost() {
   stored_.clear();
   in_flight_.clear();  // their answers speak of the store that is gone
+  reopening_ = true;
+}
+
+void web_file_system::storage_reset() {
+  stored_.clear();
+  in_flight_.clear();
   unavailable_ = false;
+  reopening_ = false;
   flush();
 }
 
@@ -120,7 +127,7 @@ bool web_file_system::rename(const std::filesystem::path& from, const std::files
 // has it; else what differs is sent and the step fails for now.
 bool web_file_system::sync_folder(const std::filesystem::path&) {
   flush();
-  return !unavailable_ && in_flight_.empty() && differences().empty();
+  return !unavailable_ && !reopening_ && in_flight_.empty() && differences().empty();
 }
 
 bool web_file_system::remove(const std::filesystem::path& path) {
@@ -133,7 +140,7 @@ bool web_file_system::remove(const std::filesystem::path& path) {
 bool web_file_system::make_folder(const std::filesystem::path&) { return true; }
 
 void web_file_system::flush() {
-  if (unavailable_) return;
+  if (unavailable_ || reopening_) return;
   std::vector<file_change> changes = differences();
   if (changes.empty()) return;
   // Already on its way: IndexedDB runs the transactions in order.

@@ -52,8 +52,10 @@ class web_file_system final : public file_system {
   void load(const std::string& path, std::string bytes);
   // The page's store cannot be opened: nothing will be kept.
   void storage_unavailable();
-  // The page's store was emptied or replaced (cleared, deleted, reopened):
-  // it may hold none of what was stored; every file is sent again.
+  // The page's store went (cleared, deleted by another tab): it may hold
+  // none of what was stored, and nothing is sent until it is open again.
+  void storage_lost();
+  // The page's store is open again (or was emptied): every file is sent.
   void storage_reset();
   // The page's answer for a flush.
   void flushed(long long ticket, bool stored);
@@ -67,6 +69,8 @@ class web_file_system final : public file_system {
   bool refused() const { return refused_; }
   bool flushing() const { return !in_flight_.empty(); }
   bool available() const { return !unavailable_; }
+  // Between storage_lost() and storage_reset().
+  bool reopening() const { return reopening_; }
   // Files whose bytes the page's store is not known to hold.
   std::size_t unsaved() const;
   // The bytes of every file the page's store is known to hold.
@@ -118,6 +122,7 @@ class web_file_system final : public file_system {
   long long next_ticket_ = 1;
   bool refused_ = false;
   bool unavailable_ = false;
+  bool reopening_ = false;
   std::string doubted_;
 };
 

@@ -361,7 +361,9 @@
         return null;
       }
       return run().then(() => new Promise(() => {}));
-    });
+    // A browser that refuses the site its storage refuses the lock too:
+    // there is no save file to share then.
+    }).catch((e) => (e && e.name === 'SecurityError' ? run() : Promise.reject(e)));
   }
 
   whenAlone(start).catch((e) => say('Corevia could not start: ' + (e && e.message ? e.message : e)));

@@ -82,6 +82,7 @@ const CoreviaStorage = (() => {
   function lost(d) {
     if (db !== d) return;
     db = null;
+    if (app) app._cv_storage_lost();
     reopen();
   }
 
@@ -143,7 +144,7 @@ const CoreviaStorage = (() => {
     },
   };
 
-  // Said once at launch, beside the app, when nothing will be kept.
+  // Said once at launch, in the band below the app, when nothing will be kept.
   function warn() {
     const box = document.createElement('div');
     box.id = 'storage-refused';
@@ -151,18 +152,17 @@ const CoreviaStorage = (() => {
     const title = document.createElement('strong');
     title.textContent = 'This browser will not keep your records.';
     const why = document.createElement('span');
-    why.textContent = ' It refuses this site its storage (a private window, or site data blocked), so '
-      + 'what you train today is gone when the page closes. Open Corevia in a normal window, or allow '
-      + 'this site to store data in the browser\'s settings, then reload.';
+    why.textContent = ' It refuses this site storage (a private window, or site data blocked). To keep them, '
+      + 'open Corevia in a normal window, or allow this site\'s data in the browser\'s settings, then reload.';
     const close = document.createElement('button');
     close.type = 'button';
     close.textContent = 'OK';
     close.addEventListener('click', () => box.remove());
     box.append(title, why, close);
     Object.assign(box.style, {
-      position: 'fixed', left: '0', right: '0', top: '0', zIndex: '10', boxSizing: 'border-box',
-      padding: 'calc(env(safe-area-inset-top) + 0.7em) 1em 0.7em', background: '#fff3cd', color: '#222',
-      font: '0.9em/1.35 "Corevia Sans", "DejaVu Sans", sans-serif', boxShadow: '0 2px 10px rgba(0,0,0,0.4)',
+      position: 'fixed', left: '0', right: '0', bottom: '0', zIndex: '10', boxSizing: 'border-box',
+      padding: '0.6em 1em calc(env(safe-area-inset-bottom) + 0.6em)', background: '#fff3cd', color: '#222',
+      font: '0.8em/1.3 "Corevia Sans", "DejaVu Sans", sans-serif', boxShadow: '0 -2px 10px rgba(0,0,0,0.4)',
     });
     Object.assign(close.style, { marginLeft: '0.6em', font: 'inherit', fontWeight: 'bold', padding: '0.2em 0.9em' });
     // A tap on the notice is not a tap on the app.

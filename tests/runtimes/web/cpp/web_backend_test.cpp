@@ -87,7 +87,10 @@ TEST(WebFiles, AStoreEmptiedUnderTheAppGetsEveryFileAgain) {
   page.files.load("/data/reminders.txt", "r\n");
   EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "x=2\n"));
   const long long doomed = page.sent.back().ticket;
-  page.files.storage_reset();  // cleared, then opened again
+  page.files.storage_lost();  // cleared: nothing is sent until it is open again
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "x=2\n"));
+  EXPECT_EQ(page.sent.size(), 1u);
+  page.files.storage_reset();
   ASSERT_EQ(page.sent.size(), 2u);
   const std::vector<file_change> all = {{"/data/reminders.txt", "r\n"}, {"/data/savedata.ini", "x=2\n"}};
   EXPECT_EQ(page.sent[1].changes, all);

@@ -110,6 +110,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     }
   }
   const std::filesystem::path data = scratch ? scratch->path() : options.data;
+  posix_file_system().make_folder(data);  // 0700, and durably
   folder_lock lock;
   if (lock.take(data, kLockWait) == folder_lock::outcome::busy) {
     diagnostics << "corevia-play: " << data.string()
@@ -133,6 +134,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   int line_number = 0;
   const auto malformed = [&](std::string_view why) {
     diagnostics << "corevia-play: line " << line_number << ": " << why << ": " << line << '\n';
+    session.app().flush();
     out.flush();
     return 2;
   };
@@ -206,6 +208,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       return malformed("unknown line");
     }
   }
+  // The end of the script is the end of the app.
+  session.app().flush();
   out.flush();
   return 0;
 }

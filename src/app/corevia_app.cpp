@@ -8,7 +8,17 @@
 namespace corevia {
 
 corevia_app::corevia_app(const platform& os, save_store& store, deployment config)
-    : shell_(os, store, std::move(config), &open_scene) {}
+    : store_(store), shell_(os, store, std::move(config), &open_scene) {}
+
+void corevia_app::run_frame(const frame_input& input) {
+  shell_.run_frame(input);
+  if (!store_.unsaved()) {
+    last_retry_ = shell_.frame_number();
+  } else if (shell_.frame_number() - last_retry_ >= kRetryFrames) {
+    last_retry_ = shell_.frame_number();
+    store_.retry();
+  }
+}
 
 std::optional<press> corevia_app::press_for_key(app_key key) const {
   return key_press(shell_.live_kinds(), key);

@@ -47,6 +47,9 @@ class ini_document {
   // The value as a number is spelled in it: unquoted, and without a
   // "; comment" that follows the number after a blank.
   std::optional<std::string> number_text(std::string_view section, std::string_view key) const;
+  // The names of the keys a section holds, as spelled, in no set order;
+  // a key may be named more than once.
+  std::vector<std::string> keys(std::string_view section) const;
 
   // Sets a key, creating the section and key when missing. A value that
   // would not read back as it is (surrounding blanks, line breaks, quotes)

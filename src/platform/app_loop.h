@@ -38,6 +38,12 @@ class app_loop {
   virtual const display_list& frame() const = 0;
   virtual long long frame_number() const = 0;
 
+  // The last save as the app ends, however it ends (window closed, a
+  // signal, the page hidden or closed, the end of a script): every
+  // runtime calls it. What still cannot be stored is kept for the next
+  // launch. True when everything is stored.
+  virtual bool flush() = 0;
+
   // The canvas press a key stands for on the screen in front; none when
   // the key means nothing there.
   virtual std::optional<press> press_for_key(app_key key) const = 0;

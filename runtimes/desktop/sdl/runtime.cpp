@@ -142,6 +142,7 @@ struct runtime::impl {
 bool runtime::impl::open_window() {
   // SDL keeps the screen awake by default; the app asks for it itself.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  guard_x11_connection();  // before SDL opens the display
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no video: %s", SDL_GetError());
     return false;
@@ -170,7 +171,6 @@ bool runtime::impl::open_window() {
       h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
     }
   }
-  guard_x11_connection();
   window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
@@ -352,6 +352,9 @@ int runtime::run(app_loop& a) {
       i.set_window_icon();
     }
   }
+  // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,
+  // destroyed from outside), the last save is tried before the exit.
+  a.flush();
   if (x11_window_gone()) leave_after_window_gone();
   return 0;
 }

@@ -236,7 +236,7 @@
 
   const host = {
     click: playClick,
-    restEnd: playRestEnd,
+    restEnd: CoreviaRestAlarm.cue(playRestEnd),
     prompt(id, text, value) { waiting.push({ id, text, value }); askNext(); },
     keepAwake() { wakeWanted = true; takeWakeLock(); },
     openTab(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
@@ -331,6 +331,7 @@
     };
     loop();
     CoreviaStorage.started(Module);
+    CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));
 
     window.corevia = Object.freeze({
       draw: () => text('cv_draw_text'),

@@ -114,7 +114,7 @@ def main():
     if dist.exists():
         shutil.rmtree(dist)
     dist.mkdir(parents=True)
-    for name in ("index.html", "app.js", "storage.js", "rest_alarm.js", "manifest.webmanifest"):
+    for name in ("index.html", "app.js", "storage.js", "rest_alarm.js", "updates.js", "manifest.webmanifest"):
         shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)
@@ -129,7 +129,12 @@ def main():
         digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
     build_id = digest.hexdigest()[:16]
     worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
-    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(["./"] + files))
+    # The manifest the worker checks each file against: path, size, SHA-256.
+    def entry(path, name):
+        data = (dist / name).read_bytes()
+        return [path, len(data), hashlib.sha256(data).hexdigest()]
+    manifest = [entry("./", "index.html")] + [entry(f, f) for f in files]
+    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(manifest, separators=(",", ":")))
     (dist / "sw.js").write_text(worker)
 
     for p in list(dist.rglob("*")):

@@ -342,7 +342,7 @@
     });
 
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    CoreviaUpdates.start();
   }
 
   function say(text) {

@@ -1,11 +1,11 @@
 // The end of a rest reaches a hidden page. A hidden page gets no animation
-// frames, but its timers still run (slowed to about once a second), so the
-// app's frames are run from a timer while the page is hidden: the rest ends
-// in the app at its wall-clock time, and its cue shows a system notification
-// "Rest is over" through the service worker (where notifications are
-// allowed), with a vibration and a tag, so a second replaces the first. The
-// tone plays when the page is back, as it would have. A rest left early, or
-// a page in view, shows nothing: the cue only comes when a rest runs out.
+// frames, but its timers still run (slowed to about once a second), so where
+// notifications are allowed the app's frames are run from a timer while the
+// page is hidden: the rest ends in the app at its wall-clock time, and its
+// cue shows a system notification "Rest is over" through the service worker,
+// with a vibration and a tag, so a second replaces the first. The tone plays
+// when the page is back, as it would have. A rest left early, or a page in
+// view, shows nothing: the cue only comes when a rest runs out.
 'use strict';
 
 const CoreviaRestAlarm = (() => {
@@ -17,7 +17,7 @@ const CoreviaRestAlarm = (() => {
   const hidden = () => document.visibilityState === 'hidden';
 
   function notify() {
-    if (!('Notification' in window) || Notification.permission !== 'granted' || !navigator.serviceWorker) return;
+    if (!allowed() || !navigator.serviceWorker) return;
     navigator.serviceWorker.getRegistration().then((reg) => {
       if (!reg) return undefined;
       return reg.showNotification(TITLE, {
@@ -53,9 +53,13 @@ const CoreviaRestAlarm = (() => {
     }
   }
 
-  // `tick` runs the frames due now (what an animation frame does).
+  const allowed = () => 'Notification' in window && Notification.permission === 'granted';
+
+  // `tick` runs the frames due now (what an animation frame does). Only
+  // where a notification can be shown: otherwise the frames owed wait for
+  // the page's return, as they always did.
   function start(tick) {
-    setInterval(() => { if (hidden()) tick(); }, 500);
+    setInterval(() => { if (hidden() && allowed()) tick(); }, 500);
     document.addEventListener('visibilitychange', back);
   }
 

@@ -30,17 +30,9 @@ struct page_app {
   std::unique_ptr<platform> os;
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
-  // Tries the store's kept writes now. The store looks again at a file
-  // that could not be read at its next access and writes what it keeps.
-  web::save_keeper keeper{files,
-                          [this] {
-                            if (!store) return true;
-                            files.doubt(store->path().string());
-                            store->open();
-                            store->open();
-                            return !store->unsaved();
-                          },
-                          [this] { return store && store->unsaved(); }};
+  web::save_keeper keeper{files, [this] { return !store || store->retry(); },
+                          [this] { return store && store->unsaved(); },
+                          [this] { return !app || app->flush(); }};
   std::string out;  // the last text handed to the page
   std::vector<float> click;
 };

@@ -5,8 +5,9 @@
 
 namespace corevia::web {
 
-save_keeper::save_keeper(web_file_system& files, std::function<bool()> retry, std::function<bool()> waiting)
-    : files_(files), retry_(std::move(retry)), waiting_(std::move(waiting)) {}
+save_keeper::save_keeper(web_file_system& files, std::function<bool()> retry, std::function<bool()> waiting,
+                         std::function<bool()> last)
+    : files_(files), retry_(std::move(retry)), waiting_(std::move(waiting)), last_(std::move(last)) {}
 
 bool save_keeper::pending() const { return files_.flushing() || files_.unsaved() > 0 || waiting_(); }
 
@@ -35,12 +36,13 @@ void save_keeper::tick(double now_ms) {
   if (now_ms < next_try_) return;
   gap_ = std::min(gap_ * 2, kLastRetryMs);
   next_try_ = now_ms + gap_;
-  last_try();
+  if (waiting_()) retry_();
+  files_.flush();
 }
 
 void save_keeper::last_try() {
   if (!files_.available()) return;
-  if (waiting_()) retry_();
+  last_();
   files_.flush();
 }
 

@@ -27,8 +27,10 @@ class save_keeper {
   static constexpr double kLastRetryMs = 15000;
 
   // `retry` tries the store's kept writes now (true when none are left);
-  // `waiting` says whether the store keeps any.
-  save_keeper(web_file_system& files, std::function<bool()> retry, std::function<bool()> waiting);
+  // `waiting` says whether the store keeps any; `last` is the app's own
+  // last save as it ends (what still fails is kept for the next launch).
+  save_keeper(web_file_system& files, std::function<bool()> retry, std::function<bool()> waiting,
+              std::function<bool()> last);
 
   // The page's store is open again: everything goes to it once more.
   void reset();
@@ -36,7 +38,7 @@ class save_keeper {
   void flushed(long long ticket, bool stored);
   // The page's timer, also while it is hidden.
   void tick(double now_ms);
-  // The page is hidden or closing: one more try, at once.
+  // The page is hidden or closing: the app's last save, at once.
   void last_try();
   // Whether the app's frames wait for a flush's answer now.
   bool hold(double now_ms);
@@ -45,7 +47,7 @@ class save_keeper {
 
  private:
   web_file_system& files_;
-  std::function<bool()> retry_, waiting_;
+  std::function<bool()> retry_, waiting_, last_;
   double hold_since_ = -1;
   double next_try_ = -1, gap_ = kFirstRetryMs;
 };

@@ -52,10 +52,6 @@ file_read web_file_system::read(const std::filesystem::path& path) {
 }
 
 file_stat web_file_system::identify(const std::filesystem::path& path) {
-  if (!doubted_.empty() && doubted_ == path.lexically_normal().string()) {
-    doubted_.clear();
-    return {file_state::unreadable, {}};
-  }
   const auto it = files_.find(path.lexically_normal().string());
   if (it == files_.end()) return {file_state::missing, {}};
   const auto v = it->second.version;

@@ -61,9 +61,6 @@ class web_file_system final : public file_system {
   void flushed(long long ticket, bool stored);
   // Sends what the page's store is not known to hold, if anything.
   void flush();
-  // The next look at `path` says it cannot be read, once: a save store
-  // that saw that tries its kept writes at its next access.
-  void doubt(const std::string& path) { doubted_ = std::filesystem::path(path).lexically_normal().string(); }
 
   // The last answer was a refusal and nothing stored since.
   bool refused() const { return refused_; }
@@ -123,7 +120,6 @@ class web_file_system final : public file_system {
   bool refused_ = false;
   bool unavailable_ = false;
   bool reopening_ = false;
-  std::string doubted_;
 };
 
 }  // namespace corevia::web

@@ -137,14 +137,8 @@ TEST(WebFiles, AnAnswerGivenAtOnceIsThatStepsOwnResult) {
 struct kept_store {
   page_store page;
   save_store store{page.files, "/data"};
-  save_keeper keeper{page.files,
-                     [this] {
-                       page.files.doubt(store.path().string());
-                       store.open();
-                       store.open();
-                       return !store.unsaved();
-                     },
-                     [this] { return store.unsaved(); }};
+  save_keeper keeper{page.files, [this] { return store.retry(); }, [this] { return store.unsaved(); },
+                     [this] { return store.flush(); }};
   void answer(bool stored) { keeper.flushed(page.sent.back().ticket, stored); }
 };
 

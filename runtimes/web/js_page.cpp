@@ -142,6 +142,12 @@ EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
   const file_read f = page().files.read(page().store->path());
   return hand_over(save_text(f));
 }
+// A file as the app holds it (its bytes: cv_out_length()), empty when none.
+EMSCRIPTEN_KEEPALIVE const char* cv_file_bytes(const char* path) {
+  file_read f = page().files.read(path);
+  return hand_over(f.state == file_state::found ? std::move(f.bytes) : std::string());
+}
+EMSCRIPTEN_KEEPALIVE int cv_out_length() { return static_cast<int>(page().out.size()); }
 EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }
 

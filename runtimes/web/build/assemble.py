@@ -26,6 +26,9 @@ FONTS = Path("/usr/share/fonts/truetype/dejavu")
 # dates; the browser tests check each drawn text against this set).
 CHARACTERS = range(0x20, 0x7F)
 BACKGROUND = "#202124"  # the page's, the manifest's theme
+# The page's own files (sw.js is written with the build's manifest).
+PAGE = ("index.html", "app.js", "storage.js", "rest_alarm.js", "updates.js", "reminder_file.js",
+        "reminder_worker.js", "reminders.js", "records.js", "manifest.webmanifest")
 COMPRESSIBLE = {".html", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
 
 
@@ -114,7 +117,7 @@ def main():
     if dist.exists():
         shutil.rmtree(dist)
     dist.mkdir(parents=True)
-    for name in ("index.html", "app.js", "storage.js", "rest_alarm.js", "updates.js", "manifest.webmanifest"):
+    for name in PAGE:
         shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)
@@ -124,11 +127,13 @@ def main():
     icons(dist)
 
     files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file())
-    digest = hashlib.sha256()
+    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
+    # A build is named after all of it, the worker too: a changed worker is
+    # a new build with a cache of its own.
+    digest = hashlib.sha256(worker.encode())
     for f in files:
         digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
     build_id = digest.hexdigest()[:16]
-    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
     # The manifest the worker checks each file against: path, size, SHA-256.
     def entry(path, name):
         data = (dist / name).read_bytes()

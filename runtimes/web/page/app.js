@@ -330,7 +330,7 @@
       Module._cv_tick(Date.now());
     };
     loop();
-    CoreviaStorage.started(Module);
+    CoreviaStorage.started(Module, files);
     CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));
 
     window.corevia = Object.freeze({
@@ -339,6 +339,7 @@
       save: () => text('cv_save_text'),
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
+      ...CoreviaPageFiles.api(Module),
     });
 
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});

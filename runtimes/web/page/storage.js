@@ -19,6 +19,13 @@ const CoreviaStorage = (() => {
   const scope = new URL('./', document.baseURI).pathname;
   const DB = scope === '/' ? 'corevia' : 'corevia:' + scope;
   const LOCK = scope === '/' ? 'corevia-app' : 'corevia-app:' + scope;
+  // Held by the service worker while it delivers reminders from the file.
+  const BOOK_LOCK = scope === '/' ? 'corevia-reminders' : 'corevia-reminders:' + scope;
+  const REMINDERS = '/data/reminders.txt';
+  const told = (bytes) => {
+    if (typeof CoreviaReminders !== 'undefined')
+      CoreviaReminders.stored(bytes ? new TextDecoder().decode(bytes) : null);
+  };
 
   let app = null;  // the Module, once it runs
   let db = null;
@@ -44,7 +51,15 @@ const CoreviaStorage = (() => {
     });
   }
 
+  // Read under the reminders' lock: never halfway through a delivery.
   function readAll(d) {
+    if (navigator.locks) {
+      return navigator.locks.request(BOOK_LOCK, () => readAllNow(d)).catch(() => readAllNow(d));
+    }
+    return readAllNow(d);
+  }
+
+  function readAllNow(d) {
     return new Promise((resolve) => {
       const files = [];
       let tx;
@@ -138,7 +153,12 @@ const CoreviaStorage = (() => {
         refuse();
         return;
       }
-      tx.oncomplete = () => answer(true);
+      tx.oncomplete = () => {
+        answer(true);
+        const put = f.puts.find(([p]) => p === REMINDERS);
+        if (put) told(put[1]);
+        else if (f.deletes.includes(REMINDERS)) told(null);
+      };
       tx.onerror = (e) => { e.preventDefault(); answer(false); };
       tx.onabort = () => answer(false);
     },
@@ -172,8 +192,10 @@ const CoreviaStorage = (() => {
 
   // The app runs: retries on a timer (the page's timers run, slowed, while
   // it is hidden) and once more when the page is hidden or closed.
-  function started(module) {
+  function started(module, files) {
     app = module;
+    const book = (files || []).find(([p]) => p === REMINDERS);
+    told(book ? book[1] : null);
     if (!db) {
       unavailable = true;
       warn();

@@ -12,6 +12,8 @@
 'use strict';
 const BUILD = '@BUILD@';
 const FILES = @FILES@;  // [path, size, sha256]; './' is index.html
+// The reminders while no page is open: reminder_worker.js.
+self.importScripts('reminder_file.js', 'reminder_worker.js');
 const SCOPE = new URL(self.registration.scope).pathname;
 const PREFIX = 'corevia-' + SCOPE + '-';
 const CACHE = PREFIX + BUILD;
@@ -96,7 +98,9 @@ self.addEventListener('fetch', (event) => {
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     // A visit to the app's address, with or without a query, is the page.
-    const hit = request.mode === 'navigate'
+    const at = new URL(request.url).pathname;
+    const page = request.mode === 'navigate' && (at === SCOPE || at === SCOPE + 'index.html');
+    const hit = page
       ? await cache.match('./', { ignoreSearch: true }) || await cache.match('index.html')
       : await cache.match(request, { ignoreSearch: true });
     return hit || fetch(request);

@@ -177,6 +177,7 @@ test('two deployments on one origin keep their own records, caches and lock', as
     await controlled(b);
     assert.doesNotMatch(await quietly(b, 'window.corevia.save()'), /Total=/);
     await runOnPage(b, 'frames 16\npress 320 550\nanswer ok 40\nframes 16');
+    await a.bringToFront();
     await reopen(a);
     await a.waitForFunction(() => window.corevia !== undefined);
     assert.equal(await quietly(a, 'window.corevia.save()'), recordA);

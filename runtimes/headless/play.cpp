@@ -185,6 +185,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       runtime.set_clock(*t);
     } else if (verb == "draw" && w.size() == 1) {
       out << draw_text(runtime.last_frame());
+    } else if (verb == "semantics" && w.size() == 1) {
+      out << semantics_text(session.app().semantics());
     } else if (verb == "state" && w.size() == 1) {
       out << session.app().state_text();
     } else if (verb == "save" && w.size() == 1) {

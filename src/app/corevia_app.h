@@ -16,6 +16,7 @@ class corevia_app final : public app_loop {
   void launch() override { shell_.launch(); }
   void run_frame(const frame_input& input) override { shell_.run_frame(input); }
   const display_list& frame() const override { return shell_.last_frame(); }
+  const semantics_list& semantics() const override { return shell_.last_semantics(); }
   long long frame_number() const override { return shell_.frame_number(); }
   std::optional<press> press_for_key(app_key key) const override;
   std::string state_text() const override;

@@ -2,8 +2,11 @@
 // settings, and the maker's pages outside the app.
 #pragma once
 
+#include <array>
+
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/press_zone.h"
 #include "shell/screen_context.h"
 
 namespace corevia {
@@ -19,12 +22,14 @@ class start_control final : public controller {
   void pressed(double x, double y) override;
   void every_frame() override { ++ticks_; }
   void drawn() override;
+  void actions(action_list& out) const override;
 
   // The icon plays its frames at a steady rate.
   static constexpr int kIconFrames = 8;
   static constexpr int kTicksPerIconFrame = 4;
 
  private:
+  static const std::array<zone_action<start_control>, 8>& zones();
   void open_training();
   void open_promo_app_1();
   void open_promo_app_2();

@@ -13,6 +13,7 @@
 #include "core/save_store.h"
 #include "platform/display_list.h"
 #include "platform/platform.h"
+#include "platform/semantics.h"
 
 namespace corevia {
 
@@ -36,6 +37,8 @@ class app_loop {
   virtual void run_frame(const frame_input& input) = 0;
   // The frame drawn last.
   virtual const display_list& frame() const = 0;
+  // What the frame drawn last shows: its texts and actions in reading order.
+  virtual const semantics_list& semantics() const = 0;
   virtual long long frame_number() const = 0;
 
   // The canvas press a key stands for on the screen in front; none when

@@ -50,6 +50,23 @@ std::string draw_text(const display_list& frame) {
   return out;
 }
 
+std::string semantics_text(const semantics_list& said) {
+  std::string out;
+  for (const semantic_node& n : said.nodes()) {
+    out.append("semantics ").append(semantic_role_name(n.role)).append(1, ' ');
+    if (n.role == semantic_role::cell)
+      out.append(std::to_string(n.row));
+    else if (n.role == semantic_role::toggle)
+      out.append(n.pressed ? "on" : "off");
+    else
+      out.append(1, '-');
+    for (const double v : {n.bounds.left, n.bounds.top, n.bounds.right, n.bounds.bottom})
+      out.append(1, ' ').append(real_text(v));
+    out.append(1, ' ').append(json_string(n.name)).append(1, '\n');
+  }
+  return out;
+}
+
 std::string save_text(const file_read& file) {
   if (file.state == file_state::missing) return "--- savedata.ini (none)\n";
   if (file.state == file_state::unreadable) return "--- savedata.ini (unreadable)\n";

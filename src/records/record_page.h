@@ -26,6 +26,7 @@ class record_page final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
   struct page_row;  // a row of the table
 

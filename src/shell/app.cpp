@@ -1,5 +1,7 @@
 #include "shell/app.h"
 
+#include "shell/press_zone.h"
+
 namespace corevia {
 
 app::app(const platform& os, save_store& store, deployment config, scene_opener open)
@@ -69,9 +71,18 @@ void app::run_frame(const frame_input& input) {
 
   pen& drawing = shell_parts::draw;
   drawing.begin_frame();
+  // Each controller's texts and actions in reading order, a cover's after
+  // those of the screen it covers.
+  semantics_list& said = drawing.semantics();
+  action_list actions(said);
   for (const bool on_top : {false, true})
     for (std::size_t i = 0; i < live_.size(); ++i)
-      if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) live_[i]->drawn();
+      if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) {
+        const std::size_t from = said.size();
+        live_[i]->drawn();
+        if (live_[i]->alive_) live_[i]->actions(actions);
+        said.reading_order_from(from);
+      }
   sweep();
   context.os.display.present(drawing.frame());
 

@@ -53,6 +53,7 @@ class app : private shell_parts, public scene_host {
   // Kinds of the live controllers, in creation order.
   std::vector<std::string_view> live_kinds() const;
   const display_list& last_frame() const { return shell_parts::draw.frame(); }
+  const semantics_list& last_semantics() const { return shell_parts::draw.semantics(); }
 
  private:
   void enter(scene s);

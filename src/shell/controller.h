@@ -11,6 +11,7 @@ namespace corevia {
 
 class scene_host;
 class input_lock;
+class action_list;
 
 class controller {
  public:
@@ -29,6 +30,9 @@ class controller {
   virtual void pressed(double /*x*/, double /*y*/) {}
   virtual void dialog_answered(const prompt_answer& /*answer*/) {}
   virtual void ended() {}
+  // The press zones this screen acts on now, from its zone tables, with
+  // their names: what a screen reader and the keyboard can press.
+  virtual void actions(action_list& /*out*/) const {}
 
   bool alive() const { return alive_; }
   // Drawn after every other live controller, whenever those were made: a

@@ -21,7 +21,8 @@ std::optional<app_key> key_named(std::string_view name) {
   static constexpr std::pair<std::string_view, app_key> kNames[] = {
       {"enter", app_key::enter}, {"space", app_key::space}, {"escape", app_key::escape},
       {"1", app_key::digit_1},   {"2", app_key::digit_2},   {"3", app_key::digit_3},
-      {"left", app_key::left},   {"right", app_key::right},
+      {"left", app_key::left},   {"right", app_key::right}, {"tab", app_key::tab},
+      {"shift-tab", app_key::back_tab},
   };
   for (const auto& [n, k] : kNames)
     if (n == name) return k;
@@ -164,8 +165,9 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       // in front (as the window's keyboard does); none when it means nothing
       // there.
       const std::optional<app_key> k = w.size() == 2 ? key_named(w[1]) : std::nullopt;
-      if (!k) return malformed("key takes enter, space, escape, 1, 2, 3, left or right");
-      const std::optional<press> p = session.app().press_for_key(*k);
+      if (!k)
+        return malformed("key takes enter, space, escape, 1, 2, 3, left, right, tab or shift-tab");
+      const std::optional<press> p = session.app().key(*k);
       run_frame(p ? std::span<const press>(&*p, 1) : std::span<const press>{});
     } else if (verb == "answer") {
       if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {

@@ -97,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }
 EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
-  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::right))
+  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::back_tab))
     page().runtime->key(static_cast<app_key>(key));
 }
 EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {

@@ -178,7 +178,7 @@ void web_runtime::press_at(double x, double y) {
 
 void web_runtime::key(app_key k) {
   if (!app_ || ads_.interstitial_shown()) return;
-  if (const std::optional<press> p = app_->press_for_key(k)) presses_.push_back(*p);
+  if (const std::optional<press> p = app_->key(k)) presses_.push_back(*p);
 }
 
 void web_runtime::answer(int id, bool confirmed, double value) {

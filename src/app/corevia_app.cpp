@@ -14,6 +14,18 @@ std::optional<press> corevia_app::press_for_key(app_key key) const {
   return key_press(shell_.live_kinds(), key);
 }
 
+std::optional<press> corevia_app::key(app_key key) {
+  keyboard_focus& focus = shell_.focus();
+  const semantics_list& said = shell_.last_semantics();
+  if (key == app_key::tab || key == app_key::back_tab) {
+    focus.move(said, key == app_key::tab);
+    return std::nullopt;
+  }
+  if (key == app_key::enter || key == app_key::space)
+    if (const std::optional<press> p = focus.focused_press(said)) return p;
+  return press_for_key(key);
+}
+
 std::string corevia_app::state_text() const {
   const global_state& s = shell_.state();
   std::string out;

@@ -19,6 +19,7 @@ class corevia_app final : public app_loop {
   const semantics_list& semantics() const override { return shell_.last_semantics(); }
   long long frame_number() const override { return shell_.frame_number(); }
   std::optional<press> press_for_key(app_key key) const override;
+  std::optional<press> key(app_key key) override;
   std::string state_text() const override;
   std::string screens_text() const override;
 

@@ -24,7 +24,8 @@ struct frame_input {
 };
 
 // Keys a runtime may map to presses on the screen in front.
-enum class app_key { enter, space, escape, digit_1, digit_2, digit_3, left, right };
+// Tab and back_tab (Shift+Tab) move the keyboard's focus.
+enum class app_key { enter, space, escape, digit_1, digit_2, digit_3, left, right, tab, back_tab };
 
 class app_loop {
  public:
@@ -44,6 +45,11 @@ class app_loop {
   // The canvas press a key stands for on the screen in front; none when
   // the key means nothing there.
   virtual std::optional<press> press_for_key(app_key key) const = 0;
+  // A key on the screen in front, as a runtime delivers it: Tab and
+  // Shift+Tab move the focus over the screen's actions and press nothing;
+  // Enter and Space press the focused action where there is one; any other
+  // key is press_for_key's.
+  virtual std::optional<press> key(app_key key) = 0;
 
   // Inspection for drivers and test hooks, as text lines: every field of
   // the shared state ("NAME VALUE"), and "screens SCENE: CONTROLLER ...".

@@ -41,6 +41,11 @@ std::string draw_text(const display_list& frame) {
       out.append(t.align == text_align::left ? "left" : "center").append(1, ' ').append(ink);
       out.append(1, ' ').append(real_text(t.x)).append(1, ' ').append(real_text(t.y));
       out.append(1, ' ').append(json_string(t.text)).append(1, '\n');
+    } else if (c.what == draw_command::kind::ring) {
+      const ring_command& r = c.ring;
+      out.append("ring");
+      for (const double v : {r.left, r.top, r.right, r.bottom}) out.append(1, ' ').append(real_text(v));
+      out.append(1, '\n');
     } else {
       const image_command& i = c.image;
       out.append("image ").append(i.name).append(1, ' ').append(std::to_string(i.frame));

@@ -18,7 +18,8 @@ namespace corevia {
 std::string json_string(std::string_view text);
 
 // "text SLOT center|left #RRGGBB X Y TEXT" and "image NAME FRAME X Y"
-// lines, in drawing order.
+// lines, in drawing order; "ring LEFT TOP RIGHT BOTTOM" for the keyboard's
+// focus ring.
 std::string draw_text(const display_list& frame);
 
 // "semantics ROLE DETAIL LEFT TOP RIGHT BOTTOM NAME" lines, in reading

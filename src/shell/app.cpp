@@ -84,6 +84,7 @@ void app::run_frame(const frame_input& input) {
         said.reading_order_from(from);
       }
   sweep();
+  focus_.drawn(said, drawing.frame());
   context.os.display.present(drawing.frame());
 
   if (pending_restart_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/app_loop.h"
+#include "shell/keyboard_focus.h"
 #include "shell/scene_host.h"
 
 namespace corevia {
@@ -54,6 +55,7 @@ class app : private shell_parts, public scene_host {
   std::vector<std::string_view> live_kinds() const;
   const display_list& last_frame() const { return shell_parts::draw.frame(); }
   const semantics_list& last_semantics() const { return shell_parts::draw.semantics(); }
+  keyboard_focus& focus() { return focus_; }
 
  private:
   void enter(scene s);
@@ -61,6 +63,7 @@ class app : private shell_parts, public scene_host {
   scene_opener open_scene_;
   scene scene_ = scene::start;
   long long frame_ = 0;
+  keyboard_focus focus_;
 };
 
 }  // namespace corevia

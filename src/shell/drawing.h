@@ -38,6 +38,7 @@ class pen {
     row_ = 0;
   }
   const display_list& frame() const { return frame_; }
+  display_list& frame() { return frame_; }
   // What the frame shows, for screen readers and the keyboard.
   const semantics_list& semantics() const { return semantics_; }
   semantics_list& semantics() { return semantics_; }

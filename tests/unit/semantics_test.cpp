@@ -1,5 +1,6 @@
 // What every screen of the gallery says it shows: each drawn text once, and
-// each press zone as one named action whose middle presses that zone.
+// each press zone as one named action whose middle presses that zone and
+// which Tab and Enter reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +92,14 @@ std::vector<std::string> effects(const play_result& r) {
   return out;
 }
 
+// Every line but the keyboard's ring.
+std::vector<std::string> without_ring(const play_result& r) {
+  std::vector<std::string> out;
+  for (const auto& l : r.lines())
+    if (!l.starts_with("ring ")) out.push_back(l);
+  return out;
+}
+
 TEST(Semantics, EveryGalleryScreenNamesEachZoneOnceAndSaysEachTextOnce) {
   const std::vector<gallery_screen> screens = gallery_screens();
   ASSERT_GT(screens.size(), 30u);
@@ -114,7 +123,8 @@ TEST(Semantics, EveryGalleryScreenNamesEachZoneOnceAndSaysEachTextOnce) {
     }
     EXPECT_EQ(drawn, said);
     ASSERT_FALSE(actions.empty());
-    for (const node& a : actions) {
+    for (std::size_t index = 0; index < actions.size(); ++index) {
+      const node& a = actions[index];
       SCOPED_TRACE(a.name);
       EXPECT_FALSE(a.name.empty());
       // The action's press lands in its own zone and in no other one.
@@ -131,6 +141,16 @@ TEST(Semantics, EveryGalleryScreenNamesEachZoneOnceAndSaysEachTextOnce) {
                                                 std::to_string(a.cy()) + "\n" + after);
       const play_result idle = run_on(s, before + "frames 1\n" + after);
       EXPECT_NE(effects(pressed), effects(idle));
+      // The keyboard reaches it: Tab to it and Enter do what the touch does.
+      std::string tabs, waits;
+      for (std::size_t t = 0; t <= index; ++t) {
+        tabs += "key tab\n";
+        waits += "frames 1\n";
+      }
+      const play_result by_touch = run_on(s, before + waits + "press " + std::to_string(a.cx()) +
+                                                 " " + std::to_string(a.cy()) + "\n" + after);
+      const play_result by_keys = run_on(s, before + tabs + "key enter\n" + after);
+      EXPECT_EQ(without_ring(by_keys), without_ring(by_touch));
     }
   }
 }

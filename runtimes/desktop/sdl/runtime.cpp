@@ -269,7 +269,7 @@ void runtime::impl::handle(const SDL_Event& e) {
         if (const std::optional<mapped_key> k = map_key(e.key.keysym.sym))
           prompt.key(k->key, k->digit);
       } else if (!e.key.repeat) {
-        if (const std::optional<app_key> k = app_key_for(e.key.keysym.sym)) keys.push_back(*k);
+        if (const std::optional<app_key> k = app_key_for(e.key.keysym.sym, e.key.keysym.mod)) keys.push_back(*k);
       }
       break;
     default: break;
@@ -331,7 +331,7 @@ int runtime::run(app_loop& a) {
 
     // A key is the press of the button it stands for on the screen in
     // front, taken like a touch (the dialog and the interstitial first).
-    for (const app_key k : std::exchange(i.keys, {})) i.take_press(a.press_for_key(k));
+    for (const app_key k : std::exchange(i.keys, {})) i.take_press(a.key(k));
     for (int f = 0; f < due; ++f) {
       std::vector<press> batch;
       if (f == 0) batch.swap(i.presses);

@@ -10,6 +10,7 @@
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
+#include "runtimes/web/semantics_json.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -30,6 +31,8 @@ struct page_app {
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
   std::string out;  // the last text handed to the page
+  semantics_list said;  // what the page's mirror was last told
+  int said_version = 0;
   std::vector<float> click;
 };
 
@@ -115,6 +118,24 @@ EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
 EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
+// The accessible mirror: a number that changes when what the frame shows
+// does, the semantics as JSON, and the keyboard focus both ways.
+EMSCRIPTEN_KEEPALIVE int cv_semantics_version() {
+  page_app& p = page();
+  if (p.app && !(p.app->semantics() == p.said)) {
+    p.said = p.app->semantics();
+    ++p.said_version;
+  }
+  return p.said_version;
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_semantics_json() { return hand_over(web::semantics_json(page().said)); }
+EMSCRIPTEN_KEEPALIVE int cv_interstitial_shown() {
+  return page().runtime && page().runtime->interstitial_shown() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int cv_focused() { return page().app ? page().app->focused_action() : -1; }
+EMSCRIPTEN_KEEPALIVE void cv_focus(int index) {
+  if (page().app) page().app->focus_action(index);
+}
 EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {
   return hand_over(page().app ? draw_text(page().app->frame()) : std::string());
 }

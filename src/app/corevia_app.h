@@ -20,6 +20,8 @@ class corevia_app final : public app_loop {
   long long frame_number() const override { return shell_.frame_number(); }
   std::optional<press> press_for_key(app_key key) const override;
   std::optional<press> key(app_key key) override;
+  int focused_action() const override { return shell_.focus().index(); }
+  void focus_action(int index) override { shell_.focus().set(shell_.last_semantics(), index); }
   std::string state_text() const override;
   std::string screens_text() const override;
 

@@ -50,6 +50,10 @@ class app_loop {
   // Enter and Space press the focused action where there is one; any other
   // key is press_for_key's.
   virtual std::optional<press> key(app_key key) = 0;
+  // The focused action, counted among the frame's actions from 0; -1 for
+  // none. A page's own focus (its accessible buttons) moves it too.
+  virtual int focused_action() const = 0;
+  virtual void focus_action(int index) = 0;
 
   // Inspection for drivers and test hooks, as text lines: every field of
   // the shared state ("NAME VALUE"), and "screens SCENE: CONTROLLER ...".

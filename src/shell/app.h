@@ -56,6 +56,7 @@ class app : private shell_parts, public scene_host {
   const display_list& last_frame() const { return shell_parts::draw.frame(); }
   const semantics_list& last_semantics() const { return shell_parts::draw.semantics(); }
   keyboard_focus& focus() { return focus_; }
+  const keyboard_focus& focus() const { return focus_; }
 
  private:
   void enter(scene s);

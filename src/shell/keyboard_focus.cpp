@@ -49,6 +49,10 @@ void keyboard_focus::move(const semantics_list& said, bool forward) {
     index_ = (index_ + (forward ? 1 : count - 1)) % count;
 }
 
+void keyboard_focus::set(const semantics_list& said, int index) {
+  index_ = index >= 0 && index < action_count(said) ? index : -1;
+}
+
 std::optional<press> keyboard_focus::focused_press(const semantics_list& said) const {
   const semantic_node* focused = index_ >= 0 ? action_at(said, index_) : nullptr;
   if (!focused) return std::nullopt;

@@ -21,6 +21,8 @@ class keyboard_focus {
   void drawn(const semantics_list& said, display_list& frame);
   // Tab (forward) or Shift+Tab over the actions last drawn.
   void move(const semantics_list& said, bool forward);
+  // Focuses action `index` of those last drawn; -1 or one past them: none.
+  void set(const semantics_list& said, int index);
   // The press of the focused action; none while nothing is focused.
   std::optional<press> focused_press(const semantics_list& said) const;
   // The focused action's position among the actions, from 0; -1 for none.

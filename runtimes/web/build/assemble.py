@@ -114,7 +114,7 @@ def main():
     if dist.exists():
         shutil.rmtree(dist)
     dist.mkdir(parents=True)
-    for name in ("index.html", "app.js", "manifest.webmanifest"):
+    for name in ("index.html", "app.js", "mirror.js", "manifest.webmanifest"):
         shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)

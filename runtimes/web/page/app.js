@@ -346,12 +346,16 @@
     Module._cv_press((e.clientX - rect.left) * canvas.width / rect.width,
                      (e.clientY - rect.top) * canvas.height / rect.height);
   });
-  // No scrolling, zooming, text selection or context menu on the page.
-  for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick', 'contextmenu', 'selectstart'])
-    document.addEventListener(type, (e) => { if (!dialog.contains(e.target)) e.preventDefault(); }, { passive: false });
+  // No scrolling, text selection or context menu on the page; pinch zoom
+  // (touch-action), and panning while zoomed, stay the browser's.
+  const zooming = (e) => (e.touches && e.touches.length > 1) ||
+    (window.visualViewport && window.visualViewport.scale > 1.01);
+  for (const type of ['touchmove', 'dblclick', 'contextmenu', 'selectstart'])
+    document.addEventListener(type, (e) => { if (!dialog.contains(e.target) && !zooming(e)) e.preventDefault(); }, { passive: false });
   document.addEventListener('keydown', (e) => {
     if (dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
-    const k = KEYS[e.key];
+    if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
+    const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();
     Module._cv_key(k);
@@ -396,9 +400,11 @@
     });
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
     fitCanvas();
+    if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
     const loop = () => {
       requestAnimationFrame(loop);
       Module._cv_tick(Date.now());
+      if (window.coreviaMirror) coreviaMirror.frame();
     };
     loop();
 

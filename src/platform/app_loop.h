@@ -39,8 +39,28 @@ class app_loop {
   // The frame drawn last.
   virtual const display_list& frame() const = 0;
   // What the frame drawn last shows: its texts and actions in reading order.
-  virtual const semantics_list& semantics() const = 0;
+  virtual const semantics_list& semantics() const {
+    static const semantics_list kNothing;
+    return kNothing;
+  }
   virtual long long frame_number() const = 0;
+
+  // The last save as the app ends, however it ends (window closed, a
+  // signal, the page hidden or closed, the end of a script): every
+  // runtime calls it. What still cannot be stored is kept for the next
+  // launch. True when everything is stored.
+  virtual bool flush() = 0;
+  // When the next frame can differ from the last one run: k means the
+  // next k - 1 frames would draw the same list and do nothing anyone could
+  // see; none means nothing changes until input or a service event (a
+  // prompt answer, the interstitial becoming ready). A runtime may sleep
+  // until then, and on waking passes the frames it owes.
+  virtual std::optional<long long> frames_until_change() const { return 1; }
+  // Does what running `n` frames with no input would, when those frames
+  // are known still (n < frames_until_change()); nothing is drawn.
+  virtual void pass_still_frames(long long n) {
+    for (long long i = 0; i < n; ++i) run_frame({});
+  }
 
   // The canvas press a key stands for on the screen in front; none when
   // the key means nothing there.
@@ -49,11 +69,11 @@ class app_loop {
   // Shift+Tab move the focus over the screen's actions and press nothing;
   // Enter and Space press the focused action where there is one; any other
   // key is press_for_key's.
-  virtual std::optional<press> key(app_key key) = 0;
+  virtual std::optional<press> key(app_key key) { return press_for_key(key); }
   // The focused action, counted among the frame's actions from 0; -1 for
   // none. A page's own focus (its accessible buttons) moves it too.
-  virtual int focused_action() const = 0;
-  virtual void focus_action(int index) = 0;
+  virtual int focused_action() const { return -1; }
+  virtual void focus_action(int /*index*/) {}
 
   // Inspection for drivers and test hooks, as text lines: every field of
   // the shared state ("NAME VALUE"), and "screens SCENE: CONTROLLER ...".

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -33,6 +34,14 @@ class controller {
   // The press zones this screen acts on now, from its zone tables, with
   // their names: what a screen reader and the keyboard can press.
   virtual void actions(action_list& /*out*/) const {}
+
+  // The frames until this controller can change what it draws or does
+  // with no input and no timer of its own running out (an animation's next
+  // picture); none when only those change it. In between, its every-frame
+  // handler changes nothing, or counts the frames in frames_passed.
+  virtual std::optional<long long> frames_until_change() const { return std::nullopt; }
+  // `n` frames passed, known still, without their handlers being run.
+  virtual void frames_passed(long long /*n*/) {}
 
   bool alive() const { return alive_; }
   // Drawn after every other live controller, whenever those were made: a

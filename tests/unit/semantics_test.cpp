@@ -123,6 +123,9 @@ TEST(Semantics, EveryGalleryScreenNamesEachZoneOnceAndSaysEachTextOnce) {
     }
     EXPECT_EQ(drawn, said);
     ASSERT_FALSE(actions.empty());
+    // While the number dialog is open, it takes every press and key.
+    const bool asking = shown.out.find(" prompt ") != std::string::npos;
+    if (asking && s.prefix.find("answer ") == std::string::npos) continue;
     for (std::size_t index = 0; index < actions.size(); ++index) {
       const node& a = actions[index];
       SCOPED_TRACE(a.name);

@@ -132,6 +132,9 @@ EMSCRIPTEN_KEEPALIVE const char* cv_semantics_json() { return hand_over(web::sem
 EMSCRIPTEN_KEEPALIVE int cv_interstitial_shown() {
   return page().runtime && page().runtime->interstitial_shown() ? 1 : 0;
 }
+EMSCRIPTEN_KEEPALIVE void cv_reduce_motion(int reduce) {
+  if (page().runtime) page().runtime->set_reduce_motion(reduce != 0);
+}
 EMSCRIPTEN_KEEPALIVE int cv_focused() { return page().app ? page().app->focused_action() : -1; }
 EMSCRIPTEN_KEEPALIVE void cv_focus(int index) {
   if (page().app) page().app->focus_action(index);

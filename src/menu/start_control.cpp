@@ -63,7 +63,9 @@ void start_control::drawn() {
   p.font(font_slot::title);
   p.align(text_align::center);
   p.text(320, 130, state_.title);
-  p.image("icon", static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames), 320, 350);
+  // With less motion asked for, the icon holds its first frame.
+  const int icon = system_.reduce_motion() ? 0 : static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames);
+  p.image("icon", icon, 320, 350);
   p.image("training", 0, 320, 550);
   p.image("promo_app_1", 0, 320, 610);
   p.image("promo_app_2", 0, 320, 670);

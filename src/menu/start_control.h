@@ -23,6 +23,7 @@ class start_control final : public controller {
   void every_frame() override { ++ticks_; }
   // The icon's next picture.
   std::optional<long long> frames_until_change() const override {
+    if (system_.reduce_motion()) return std::nullopt;
     return kTicksPerIconFrame - ticks_ % kTicksPerIconFrame;
   }
   void frames_passed(long long n) override { ticks_ += n; }

@@ -196,7 +196,17 @@ window.coreviaMirror = (function () {
     }
   }
 
+  // Less motion, where the system asks for it: the app's animations hold still.
+  function followMotion(module) {
+    if (!window.matchMedia) return;
+    const query = window.matchMedia('(prefers-reduced-motion: reduce)');
+    const tell = () => module._cv_reduce_motion(query.matches ? 1 : 0);
+    tell();
+    if (query.addEventListener) query.addEventListener('change', tell);
+  }
+
   function attach(module, canvasElement) {
+    followMotion(module);
     if (off) return;
     Module = module;
     canvas = canvasElement;

@@ -242,3 +242,55 @@ test('axe-core finds no violations on any screen of a first day', async () => {
     server.close();
   }
 });
+
+test('with prefers-reduced-motion the main menu icon holds still', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    for (const reduce of [false, true]) {
+      const app = await h.openApp(browser, server.url, { startMs: START_MS });
+      // Asked for while the page runs: the app follows at once.
+      await app.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: reduce ? 'reduce' : 'no-preference' }]);
+      const icons = new Set();
+      for (let f = 0; f < 40; f += 2) {
+        await h.advance(app, 2);
+        icons.add((await h.read(app, 'draw')).match(/^image icon \d+ /m)[0]);
+      }
+      if (reduce) assert.deepEqual([...icons], ['image icon 0 ']);
+      else assert.ok(icons.size > 4, [...icons].join(','));
+      await app.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('the page can be pinch-zoomed and a held finger still presses where it lands', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    const viewport = await page.$eval('meta[name="viewport"]', (m) => m.content);
+    assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
+    await h.advance(page, 16);
+    const client = await page.createCDPSession();
+    const target = await h.canvasPoint(page, 320, 550);  // Start Training
+    // The page scale a pinch sets (headless Chromium does not synthesize a
+    // pinch); the button stays in the zoomed view. Touch points go in the
+    // page's CSS pixels, as CDP takes them.
+    await client.send('Emulation.setPageScaleFactor', { pageScaleFactor: 1.5 });
+    const vv = await evaluate(page, '({ s: visualViewport.scale, w: visualViewport.width, h: visualViewport.height })');
+    assert.ok(vv.s > 1.4, 'zoomed to ' + vv.s);
+    assert.ok(target.x < vv.w && target.y < vv.h, 'the button is in view');
+    const at = target;
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await new Promise((r) => setTimeout(r, 120));
+    await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await h.advance(page, 2);
+    assert.match(await h.read(page, 'screens'), /^screens training:/);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

@@ -322,15 +322,19 @@
     Module._cv_press((e.clientX - rect.left) * canvas.width / rect.width,
                      (e.clientY - rect.top) * canvas.height / rect.height);
   });
-  // No scrolling, zooming, text selection or context menu on the page,
-  // outside the page's own controls (the dialog, notices, the page menu).
+  // No scrolling, text selection or context menu on the page, outside the
+  // page's own controls (the dialog, notices, the page menu); pinch zoom,
+  // and panning while zoomed, stay the browser's.
   const ownControl = (t) => t instanceof Element && t.closest('dialog, a, button, input, [data-control]');
-  for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick', 'contextmenu', 'selectstart'])
-    document.addEventListener(type, (e) => { if (!ownControl(e.target)) e.preventDefault(); }, { passive: false });
+  const zooming = (e) => (e.touches && e.touches.length > 1) ||
+    (window.visualViewport && window.visualViewport.scale > 1.01);
+  for (const type of ['touchstart', 'touchmove', 'dblclick', 'contextmenu', 'selectstart'])
+    document.addEventListener(type, (e) => { if (!ownControl(e.target) && !zooming(e)) e.preventDefault(); }, { passive: false });
   document.addEventListener('keydown', (e) => {
     if (!running || !Module || dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
+    if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
     if (ownControl(e.target) && (e.key === 'Enter' || e.key === ' ')) return;
-    const k = KEYS[e.key];
+    const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();
     guardHistory();
@@ -402,6 +406,7 @@
       tickAsked = false;
       if (!running) return;
       Module._cv_tick(Date.now());
+      if (window.coreviaMirror) coreviaMirror.frame();
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();
       else if (ms > 0) sleepTimer = setTimeout(wake, ms);
@@ -419,6 +424,7 @@
     }
     document.addEventListener('visibilitychange', wake);
     fitCanvas();
+    if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
     wake();
     guardHistory();
     CoreviaStorage.started(Module, files);

@@ -135,5 +135,18 @@ TEST(SaveOps, ASideFileWhoseOperationsTheFileHoldsIsNotReplayed) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "savedata.ini.pending"));
 }
 
+// A side file with lines this version does not understand: what it does
+// understand is made, and the whole file is kept beside.
+TEST(SaveOps, ASideFileLineNotUnderstoodIsKept) {
+  temp_folder folder;
+  posix_file_system files;
+  write_file(folder.path() / "savedata.ini", "[save1]\nTotal=5\n");
+  write_file(folder.path() / "savedata.ini.pending", "total 3\nstretch 12\n");
+  save_store store(files, folder.path());
+  EXPECT_EQ(read_file(folder.path() / "savedata.ini"), "[save1]\nTotal=8\n");
+  EXPECT_EQ(read_file(folder.path() / "savedata.ini.pending.unread-1"), "total 3\nstretch 12\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "savedata.ini.pending"));
+}
+
 }  // namespace
 }  // namespace corevia

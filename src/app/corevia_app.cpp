@@ -1,5 +1,7 @@
 #include "app/corevia_app.h"
 
+#include <algorithm>
+
 #include "app/key_presses.h"
 #include "app/scene_table.h"
 #include "core/number_text.h"
@@ -18,6 +20,19 @@ void corevia_app::run_frame(const frame_input& input) {
     last_retry_ = shell_.frame_number();
     store_.retry();
   }
+}
+
+std::optional<long long> corevia_app::frames_until_change() const {
+  const std::optional<long long> shell = shell_.frames_until_change();
+  if (!store_.unsaved()) return shell;
+  // Unsaved writes are retried on a timer: that frame must run.
+  const long long retry = std::max(1LL, last_retry_ + kRetryFrames - shell_.frame_number());
+  return shell ? std::min(*shell, retry) : retry;
+}
+
+void corevia_app::pass_still_frames(long long n) {
+  shell_.pass_still_frames(n);
+  if (!store_.unsaved()) last_retry_ = shell_.frame_number();
 }
 
 std::optional<press> corevia_app::press_for_key(app_key key) const {

@@ -18,6 +18,8 @@ class corevia_app final : public app_loop {
   const display_list& frame() const override { return shell_.last_frame(); }
   long long frame_number() const override { return shell_.frame_number(); }
   bool flush() override { return store_.flush(); }
+  std::optional<long long> frames_until_change() const override;
+  void pass_still_frames(long long n) override;
   std::optional<press> press_for_key(app_key key) const override;
   std::string state_text() const override;
   std::string screens_text() const override;

@@ -23,6 +23,10 @@ namespace corevia::testing {
 namespace {
 
 const std::string kTrainingDay = kThreeSets + "press 320 750\nframes 2\ndraw\nsave\n";
+// The same day for a user the app takes as new (the save unreadable): the
+// fitness test's prompt takes the presses until it is answered.
+const std::string kFirstTrainingDay = kToTraining + "answer ok 10\npress 320 750\nframes 15\n" + kSetAndRest +
+                                      kSetAndRest + "press 320 850\nframes 15\npress 320 750\nframes 2\ndraw\nsave\n";
 // A sanitized driver accepts a preloaded library that is not its runtime.
 constexpr const char* kPreload = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
 constexpr const char* kRefused = "Your feedback could not be saved: your device's";
@@ -153,6 +157,16 @@ const std::vector<real_case>& cases() {
        [](const run_context& c, const process_result&) {
          EXPECT_NE(read_file(c.save()).find("Total=147 ; before the holidays\n"), std::string::npos) << read_file(c.save());
        }},
+      {"a file with CR-only line ends, as classic Mac editors write",
+       "[save1]\rFirsttime=0\rProgress=212\rTotal=100\rDay=3\rNextworkout=46089.77\r"
+       "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r[Dailytotal]\r0=30\r1=31\r2=32\r",
+       kTrainingDay, {}, plain,
+       [](const run_context& c, const process_result&) {
+         EXPECT_EQ(without_next_day(read_file(c.save())),
+                   "[save1]\rFirsttime=0\rProgress=212\rTotal=147\rDay=4\rNextworkout=X\r"
+                   "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r3=5/3/2026\r"
+                   "[Dailytotal]\r0=30\r1=31\r2=32\r3=47\r");
+       }},
       {"an I/O error during a set save",
        months_of_training(3),
        // Launch and the overview read the file; then the first set's save
@@ -197,7 +211,7 @@ const std::vector<real_case>& cases() {
          EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
          EXPECT_FALSE(c.has_entry_starting("savedata.ini.pending")) << ::testing::PrintToString(c.entries());
        }},
-      {"a FIFO as savedata.ini", "", kTrainingDay,
+      {"a FIFO as savedata.ini", "", kFirstTrainingDay,
        [](run_context& c) {
          std::filesystem::remove(c.save());
          ASSERT_EQ(::mkfifo(c.save().c_str(), 0600), 0);

@@ -270,24 +270,6 @@ std::optional<std::string> ini_document::number_text(std::string_view section, s
   return std::string(split_note(*r).number);
 }
 
-std::vector<std::string> ini_document::keys(std::string_view section) const {
-  std::vector<std::string> out;
-  const std::string name = lower_case(section);
-  index();
-  if (const auto s = sections_.find(name); s != sections_.end())
-    for (const std::size_t b : s->second)
-      last_line(blocks_[b], [&out](std::string_view text) {
-        if (const auto parsed = parse_key_line(text)) out.emplace_back(parsed->key);
-        return false;  // every line
-      });
-  for (const auto& [added, where] : added_) {
-    if (added.first != name) continue;
-    const std::string line = line_at(where);
-    if (const auto parsed = parse_key_line(line)) out.emplace_back(parsed->key);
-  }
-  return out;
-}
-
 std::size_t ini_document::insertion_offset(const block& b) const {
   const auto line = last_line(b, [](std::string_view text) { return parse_key_line(text).has_value(); });
   return line ? line->second : b.body_begin;

@@ -61,6 +61,10 @@ void save_store::load_side_files() {
   side_file side;
   if (pending.state == file_state::found) {
     side = parse_side_file(pending.bytes);
+    // Lines it does not understand (a later version's?) are not lost when
+    // the side file is rewritten or removed: a copy keeps them.
+    if (!side.complete)
+      durable_replace(files_, folder_ / (std::string(kPendingName) + ".unread-" + stamp("1")), pending.bytes);
     side_on_disk_ = true;
     side_sources_ = side.sources;
     launch_after_ = side.after;

@@ -12,6 +12,7 @@
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
 #include "runtimes/web/save_keeper.h"
+#include "runtimes/web/semantics_json.h"
 #include "runtimes/web/web_records.h"
 #include "core/records_transfer.h"
 #include "runtimes/web/web_files.h"
@@ -39,6 +40,8 @@ struct page_app {
   std::unique_ptr<web::web_import> import;
   records::checked_import checked;  // the file the page was handed last
   std::string out;  // the last text handed to the page
+  semantics_list said;  // what the page's mirror was last told
+  int said_version = 0;
   std::vector<float> click;
 };
 
@@ -104,6 +107,9 @@ EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double cv_sleep_ms(double now_ms) {
+  return page().runtime ? page().runtime->sleep_ms(now_ms) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtime->backlog() : 0; }
 EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
   if (page().runtime) page().runtime->resize(w, h);
@@ -114,9 +120,11 @@ EMSCRIPTEN_KEEPALIVE void cv_redraw() {
 EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }
-EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
-  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::right))
-    page().runtime->key(static_cast<app_key>(key));
+// 1 when the key means something on the screen in front.
+EMSCRIPTEN_KEEPALIVE int cv_key(int key) {
+  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::back_tab))
+    return page().runtime->key(static_cast<app_key>(key)) ? 1 : 0;
+  return 0;
 }
 EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
@@ -133,6 +141,27 @@ EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
 EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
+// The accessible mirror: a number that changes when what the frame shows
+// does, the semantics as JSON, and the keyboard focus both ways.
+EMSCRIPTEN_KEEPALIVE int cv_semantics_version() {
+  page_app& p = page();
+  if (p.app && !(p.app->semantics() == p.said)) {
+    p.said = p.app->semantics();
+    ++p.said_version;
+  }
+  return p.said_version;
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_semantics_json() { return hand_over(web::semantics_json(page().said)); }
+EMSCRIPTEN_KEEPALIVE int cv_interstitial_shown() {
+  return page().runtime && page().runtime->interstitial_shown() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void cv_reduce_motion(int reduce) {
+  if (page().runtime) page().runtime->set_reduce_motion(reduce != 0);
+}
+EMSCRIPTEN_KEEPALIVE int cv_focused() { return page().app ? page().app->focused_action() : -1; }
+EMSCRIPTEN_KEEPALIVE void cv_focus(int index) {
+  if (page().app) page().app->focus_action(index);
+}
 EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {
   return hand_over(page().app ? draw_text(page().app->frame()) : std::string());
 }

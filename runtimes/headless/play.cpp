@@ -110,6 +110,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     }
   }
   const std::filesystem::path data = scratch ? scratch->path() : options.data;
+  posix_file_system().make_folder(data);  // 0700, and durably
   folder_lock lock;
   if (lock.take(data, kLockWait) == folder_lock::outcome::busy) {
     diagnostics << "corevia-play: " << data.string()
@@ -122,6 +123,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   settings.data = data;
   settings.now = options.now ? *options.now : local_now();
   settings.seed = seed;
+  settings.sleep = options.sleep;
   headless_session session(options.make_app, out, settings);
   headless_platform& runtime = session.runtime();
   std::unique_ptr<frame_shooter> shooter;
@@ -133,6 +135,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   int line_number = 0;
   const auto malformed = [&](std::string_view why) {
     diagnostics << "corevia-play: line " << line_number << ": " << why << ": " << line << '\n';
+    session.app().flush();
     out.flush();
     return 2;
   };
@@ -162,11 +165,11 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     } else if (verb == "key") {
       // key NAME: one frame with the press the key stands for on the screen
       // in front (as the window's keyboard does); none when it means nothing
-      // there.
+      // there. The interstitial and the prompt take it first.
       const std::optional<app_key> k = w.size() == 2 ? key_named(w[1]) : std::nullopt;
       if (!k) return malformed("key takes enter, space, escape, 1, 2, 3, left or right");
-      const std::optional<press> p = session.app().press_for_key(*k);
-      run_frame(p ? std::span<const press>(&*p, 1) : std::span<const press>{});
+      session.key(*k);
+      run_frame({});
     } else if (verb == "answer") {
       if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {
         runtime.answer_prompt(false, 0);
@@ -182,6 +185,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     } else if (verb == "clock") {
       const auto t = w.size() == 2 ? parse_timestamp(w[1]) : std::nullopt;
       if (!t) return malformed("clock takes \"YYYY-MM-DD HH:MM:SS\"");
+      session.settle();
       runtime.set_clock(*t);
     } else if (verb == "draw" && w.size() == 1) {
       out << draw_text(runtime.last_frame());
@@ -194,6 +198,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       out << session.app().screens_text();
     } else if (verb == "ad" && w.size() == 2 && w[1] == "ready") {
       runtime.set_ad_ready();
+      session.wake();
     } else if (verb == "shot") {
       if (w.size() != 2 || !safe_shot_name(w[1])) return malformed("shot takes a plain file name");
       if (options.shots.empty()) continue;
@@ -206,6 +211,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       return malformed("unknown line");
     }
   }
+  // The end of the script is the end of the app.
+  session.app().flush();
   out.flush();
   return 0;
 }
@@ -234,11 +241,13 @@ std::optional<play_options> parse_play_arguments(int argc, char** argv, std::str
       }
     } else if (arg == "--shots" && has_value) {
       o.shots = argv[++i];
+    } else if (arg == "--sleep") {
+      o.sleep = true;
     } else if (!arg.starts_with("--") && script_path.empty()) {
       script_path = arg;
     } else {
       error = "usage: corevia-play [--data DIR] [--now \"YYYY-MM-DD HH:MM:SS\"] [--seed N] "
-              "[--shots DIR] [SCRIPT]";
+              "[--shots DIR] [--sleep] [SCRIPT]";
       return std::nullopt;
     }
   }

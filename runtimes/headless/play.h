@@ -27,6 +27,9 @@ struct play_options {
   // Where `shot NAME` writes NAME.png; empty disables shots.
   std::filesystem::path shots;
   std::function<std::unique_ptr<frame_shooter>()> make_shooter;
+  // --sleep: the frames the app says are still are owed and passed, as the
+  // window and the page do; the lines printed are the same.
+  bool sleep = false;
 };
 
 // Exit status: 0, or 2 when the script is malformed (the line is named on

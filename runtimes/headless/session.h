@@ -12,6 +12,8 @@
 
 #include "core/save_store.h"
 #include "platform/app_loop.h"
+#include "runtimes/common/frame_sleep.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/headless/headless_platform.h"
 #include "runtimes/common/posix/posix_file_system.h"
 
@@ -24,6 +26,9 @@ struct session_options {
   std::optional<deployment> config;  // default: the assets' deployment.ini
   file_system* files = nullptr;      // default: the real one
   bool is_ios = false;               // what the device says it runs
+  // Sleeps as the window and the page do: frames the app says are still
+  // are owed, not run, and passed before the next frame that runs.
+  bool sleep = false;
 };
 
 class headless_session {
@@ -33,17 +38,26 @@ class headless_session {
 
   // Launches the app: frame 0.
   void launch();
-  // Runs one frame with these presses and the prompt answers given since
-  // the last frame.
+  // Runs one frame with these presses (through the input router, as the
+  // window's and the page's: the interstitial, then the prompt, then the
+  // app) and the prompt answers given since the last frame.
   void frame(std::span<const press> presses = {});
+  // A press or a key, routed alone; what reaches the app goes with the
+  // next frame.
+  routed route(const press& p);
+  routed key(app_key k);
   void frames(long long n);
   void press_at(double x, double y);
+  // A service event (the interstitial ready): the next frame runs.
+  void wake();
+  // Passes the frames owed while sleeping (before the clock is set).
+  void settle();
 
   headless_platform& runtime() { return runtime_; }
   app_loop& app() { return *app_; }
   const app_loop& app() const { return *app_; }
   save_store& store() { return store_; }
-  long long frame_number() const { return app_->frame_number(); }
+  long long frame_number() const { return app_->frame_number() + sleep_.owed(); }
 
  private:
   headless_platform runtime_;
@@ -51,6 +65,9 @@ class headless_session {
   posix_file_system own_files_;
   save_store store_;
   std::unique_ptr<app_loop> app_;
+  bool sleeping_;
+  frame_sleep sleep_;
+  input_router input_{runtime_, runtime_};
 };
 
 }  // namespace corevia

@@ -18,6 +18,11 @@ class start_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void every_frame() override { ++ticks_; }
+  // The icon's next picture.
+  std::optional<long long> frames_until_change() const override {
+    return kTicksPerIconFrame - ticks_ % kTicksPerIconFrame;
+  }
+  void frames_passed(long long n) override { ticks_ += n; }
   void drawn() override;
 
   // The icon plays its frames at a steady rate.

@@ -38,6 +38,23 @@ class app_loop {
   virtual const display_list& frame() const = 0;
   virtual long long frame_number() const = 0;
 
+  // The last save as the app ends, however it ends (window closed, a
+  // signal, the page hidden or closed, the end of a script): every
+  // runtime calls it. What still cannot be stored is kept for the next
+  // launch. True when everything is stored.
+  virtual bool flush() = 0;
+  // When the next frame can differ from the last one run: k means the
+  // next k - 1 frames would draw the same list and do nothing anyone could
+  // see; none means nothing changes until input or a service event (a
+  // prompt answer, the interstitial becoming ready). A runtime may sleep
+  // until then, and on waking passes the frames it owes.
+  virtual std::optional<long long> frames_until_change() const { return 1; }
+  // Does what running `n` frames with no input would, when those frames
+  // are known still (n < frames_until_change()); nothing is drawn.
+  virtual void pass_still_frames(long long n) {
+    for (long long i = 0; i < n; ++i) run_frame({});
+  }
+
   // The canvas press a key stands for on the screen in front; none when
   // the key means nothing there.
   virtual std::optional<press> press_for_key(app_key key) const = 0;

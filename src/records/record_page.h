@@ -26,6 +26,10 @@ class record_page final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  // Another program may change the file: left alone, the page looks at it
+  // again once a second.
+  std::optional<long long> frames_until_change() const override { return kLookFrames; }
+  static constexpr int kLookFrames = 30;
 
   struct page_row;  // a row of the table
 

@@ -43,6 +43,10 @@ class app : private shell_parts, public scene_host {
   // answers that came since the last one.
   void run_frame(const frame_input& input = {});
   void run_frame(std::span<const press> presses) { run_frame(frame_input{presses, {}}); }
+  // As app_loop's: the nearest armed timer or controller's own change,
+  // once a frame ran that changed nothing (no event, the same drawing).
+  std::optional<long long> frames_until_change() const;
+  void pass_still_frames(long long n);
 
   // For the composition root and tests, which look inside.
   global_state& state() { return shell_parts::state; }
@@ -60,6 +64,13 @@ class app : private shell_parts, public scene_host {
   scene_opener open_scene_;
   scene scene_ = scene::start;
   long long frame_ = 0;
+  // Whether the app is still after the last frame: no timer ran out, no
+  // press or answer came, no controller was made or ended, no scene
+  // switched, and it drew what the one before drew, starting with the same
+  // pen (or was still already, and the change was an animation's).
+  bool still_ = false;
+  display_list drawn_before_;
+  pen::style style_before_{};
 };
 
 }  // namespace corevia

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -29,6 +30,14 @@ class controller {
   virtual void pressed(double /*x*/, double /*y*/) {}
   virtual void dialog_answered(const prompt_answer& /*answer*/) {}
   virtual void ended() {}
+
+  // The frames until this controller can change what it draws or does
+  // with no input and no timer of its own running out (an animation's next
+  // picture); none when only those change it. In between, its every-frame
+  // handler changes nothing, or counts the frames in frames_passed.
+  virtual std::optional<long long> frames_until_change() const { return std::nullopt; }
+  // `n` frames passed, known still, without their handlers being run.
+  virtual void frames_passed(long long /*n*/) {}
 
   bool alive() const { return alive_; }
   // Drawn after every other live controller, whenever those were made: a

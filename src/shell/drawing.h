@@ -22,6 +22,15 @@ class pen {
     frame_.add_image({name, frame, x, y});
   }
 
+  // What the next text is drawn with.
+  struct style {
+    font_slot slot;
+    text_align align;
+    colour ink;
+    friend bool operator==(const style&, const style&) = default;
+  };
+  style current_style() const { return {slot_, align_, ink_}; }
+
   void begin_frame() { frame_.clear(); }
   const display_list& frame() const { return frame_; }
 

@@ -15,6 +15,7 @@ scene_host::~scene_host() = default;
 void scene_host::end(controller& c) {
   if (!c.alive_) return;
   c.alive_ = false;
+  ++changes_;
   c.ended();
 }
 

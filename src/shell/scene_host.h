@@ -27,6 +27,7 @@ class scene_host {
   T& create(Args&&... args) {
     auto owned = std::make_unique<T>(*this, context_, std::forward<Args>(args)...);
     T& made = *owned;
+    ++changes_;
     live_.push_back(std::move(owned));
     made.created();
     return made;
@@ -57,6 +58,8 @@ class scene_host {
   std::vector<std::unique_ptr<controller>> live_;
   std::optional<scene> pending_scene_;
   bool pending_restart_ = false;
+  // Controllers made and ended so far.
+  long long changes_ = 0;
 };
 
 }  // namespace corevia

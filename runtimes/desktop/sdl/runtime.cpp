@@ -15,6 +15,7 @@
 #include "runtimes/common/posix/system_clock.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
+#include "runtimes/desktop/sdl/about_box.h"
 #include "runtimes/desktop/sdl/app_keys.h"
 #include "runtimes/desktop/sdl/cue_relay.h"
 #include "runtimes/desktop/sdl/desktop_services.h"
@@ -258,6 +259,11 @@ void runtime::impl::handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN: {
+      if (e.key.keysym.sym == SDLK_F1) {  // beside the app's own keys
+        if (!e.key.repeat) show_about(window, options.data_folder);
+        dirty = true;
+        break;
+      }
       // A held key presses the app's buttons once; the dialog takes repeats.
       const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym);
       input.route(key_input{k, map_key(e.key.keysym.sym)});

@@ -60,6 +60,25 @@ sleep 0.5
 read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[1], a[2] }')
 [ "$w" -ge 320 ] && [ "$h" -ge 480 ] || fail "window is ${w}x${h}"
 
+about_box() { xwininfo -root -tree 2>/dev/null | awk '/"About Corevia"/ { print $1; exit }'; }
+echo "== F1 shows About over the window; Return closes it"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key F1
+about=""
+for _ in $(seq 200); do
+  # The desktop's own box: xdotool's search does not list it.
+  about="$(about_box)"
+  [ -n "$about" ] && break
+  sleep 0.05
+done
+[ -n "$about" ] || fail "F1 showed no About box"
+if [ -n "${COREVIA_SHOTS:-}" ]; then xwd -root -silent > "$COREVIA_SHOTS/about.xwd"; fi
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 200); do [ -n "$(about_box)" ] || break; sleep 0.05; done
+[ -n "$(about_box)" ] && fail "Return left the About box open"
+kill -0 "$app" 2>/dev/null || fail "Corevia ended with the About box"
+
 echo "== SIGTERM"
 kill -TERM "$app"
 ends_well SIGTERM
@@ -74,10 +93,20 @@ start
 xdotool windowkill "$window"
 ends_well windowkill
 
+echo "== --version and --help answer, status 0, no window"
+for option in --version --help; do
+  status=0
+  timeout 10 "$corevia" "$option" > "$work/answer.txt" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "$option: exit status $status"
+  [ -z "$(xdotool search --name '^Corevia$' 2>/dev/null || true)" ] || fail "$option opened a window"
+done
+grep -Eqx "Corevia [0-9]+\.[0-9]+\.[0-9]+" <(timeout 10 "$corevia" --version) || fail "--version: $(timeout 10 "$corevia" --version)"
+timeout 10 "$corevia" --help | grep -q "^usage: corevia" || fail "--help: $(cat "$work/answer.txt")"
+
 echo "== no display: a clear message and status 1, not a window nobody sees"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$corevia" > "$work/nodisplay.log" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "no display: exit status $status"
 grep -q "no display" "$work/nodisplay.log" || fail "no display: $(cat "$work/nodisplay.log")"
 
-echo "window test: 5 passed, 0 failed"
+echo "window test: 7 passed, 0 failed"

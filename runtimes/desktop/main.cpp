@@ -17,6 +17,7 @@
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/common/posix/system_clock.h"
 #include "runtimes/desktop/sdl/about_box.h"
+#include "runtimes/desktop/sdl/front_requests.h"
 #include "runtimes/desktop/sdl/runtime.h"
 
 namespace {
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
   // One Corevia per data folder, so two windows never write over each other.
   folder_lock lock;
   if (lock.take(data) == folder_lock::outcome::busy) {
-    sdl::tell_already_open();
+    // The running one brings its window forward; the box only where it
+    // cannot be asked.
+    if (!sdl::ask_to_come_forward(data)) sdl::tell_already_open();
     return 0;
   }
 

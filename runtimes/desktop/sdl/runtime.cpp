@@ -20,6 +20,8 @@
 #include "runtimes/desktop/sdl/cue_relay.h"
 #include "runtimes/desktop/sdl/desktop_services.h"
 #include "runtimes/desktop/sdl/frame_output.h"
+#include "runtimes/desktop/sdl/front_requests.h"
+#include "runtimes/desktop/sdl/lock_keeper.h"
 #include "runtimes/desktop/sdl/frame_pacer.h"
 #include "runtimes/desktop/sdl/keys.h"
 #include "runtimes/desktop/sdl/letterbox.h"
@@ -81,6 +83,7 @@ struct runtime::impl {
         notify(o.data_folder, desktop::reminder_handoff::default_helper(), o.folder_lock_fd),
         feed(system, o.social_app_id) {}
   ~impl() {
+    front.reset();  // its thread pushes SDL events
     out.reset();
     paint.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -133,6 +136,11 @@ struct runtime::impl {
                   [this](std::string_view text) { notify.notice(text); }}};
   posix_file_system files;  // the runtime's own: renderer notes, raster cache
   raster_cache rasters{files, default_cache_folder(), rasteriser_name()};
+
+  // A second start's request to come forward, and the lock it relies on.
+  std::uint32_t front_event = 0;
+  std::unique_ptr<front_requests> front;
+  std::unique_ptr<lock_keeper> keeper;
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
@@ -193,6 +201,12 @@ bool runtime::impl::open_window() {
   // After the renderer is chosen: a change of renderer can make SDL
   // replace the window.
   guard_x11_window(window);
+  if (options.folder_lock_fd >= 0) {
+    front_event = SDL_RegisterEvents(1);
+    front = std::make_unique<front_requests>(options.data_folder, front_event);
+    keeper = std::make_unique<lock_keeper>(options.data_folder, options.folder_lock_fd,
+                                           [this] { front->relisten(); });
+  }
   SDL_StopTextInput();  // digits come as key presses; no input method
   return true;
 }
@@ -269,7 +283,10 @@ void runtime::impl::handle(const SDL_Event& e) {
       input.route(key_input{k, map_key(e.key.keysym.sym)});
       break;
     }
-    default: break;
+    default:
+      // A second start asked for the window (front_requests).
+      if (front_event != 0 && e.type == front_event) bring_forward(window);
+      break;
   }
 }
 
@@ -335,7 +352,10 @@ int runtime::run(app_loop& a) {
       a.run_frame({batch, answers});
       if (i.ads.load_wanted())
         i.ads.load_finished(i.paint->image_loads(house_ads::kInterstitialImage, 0));
-      if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
+      if (++frames % kFramesPerSecond == 0) {
+        i.notify.deliver_due(i.clock.now());
+        if (i.keeper) i.keeper->check();
+      }
     }
     i.audio->idle();
     const bool changed = i.sink.take_changed();

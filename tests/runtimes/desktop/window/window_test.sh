@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: its minimum size holds against a resize from
-# outside, and however it is closed (a window destroyed by another client,
+# outside, F1 shows About, the data folder's lock holds when its file or
+# the whole folder is removed, and however it is closed (a window destroyed by another client,
 # a killed connection, SIGTERM) Corevia exits with status 0. With no
 # display at all it says so and exits 1.
 #
@@ -79,6 +80,31 @@ for _ in $(seq 200); do [ -n "$(about_box)" ] || break; sleep 0.05; done
 [ -n "$(about_box)" ] && fail "Return left the About box open"
 kill -0 "$app" 2>/dev/null || fail "Corevia ended with the About box"
 
+lock="$work/data/corevia/corevia.lock"
+held() { ! flock -n "$lock" true 2>/dev/null; }
+one_window() {
+  status=0
+  timeout 10 "$corevia" > "$work/second.log" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "$1: the second start ended with status $status"
+  [ "$(xdotool search --name '^Corevia$' 2>/dev/null | wc -l)" = 1 ] || fail "$1: a second window"
+  kill -0 "$app" 2>/dev/null || fail "$1: the first Corevia ended"
+}
+echo "== the lock file removed: taken again, still one window"
+held || fail "the lock is not held"
+rm -f "$lock"
+for _ in $(seq 100); do [ -e "$lock" ] && held && break; sleep 0.05; done
+held || fail "the removed lock was not taken again"
+grep -q "corevia.lock was removed" "$work/corevia.log" || fail "nothing said of the removed lock"
+one_window "lock removed"
+
+echo "== the data folder removed: said, made again, locked, still one window"
+rm -rf "$work/data/corevia"
+for _ in $(seq 100); do [ -e "$lock" ] && held && break; sleep 0.05; done
+held || fail "the removed folder's lock was not taken again"
+grep -q "the data folder .* was removed" "$work/corevia.log" || fail "nothing said of the removed folder"
+[ "$(stat -c %a "$work/data/corevia")" = 700 ] || fail "the folder was made again as $(stat -c %a "$work/data/corevia")"
+one_window "folder removed"
+
 echo "== SIGTERM"
 kill -TERM "$app"
 ends_well SIGTERM
@@ -109,4 +135,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$corevia" > "$w
 [ "$status" = 1 ] || fail "no display: exit status $status"
 grep -q "no display" "$work/nodisplay.log" || fail "no display: $(cat "$work/nodisplay.log")"
 
-echo "window test: 7 passed, 0 failed"
+echo "window test: 9 passed, 0 failed"

@@ -31,6 +31,7 @@
 #include "runtimes/desktop/sdl/raster_cache.h"
 #include "runtimes/desktop/sdl/renderer_choice.h"
 #include "runtimes/desktop/sdl/window_limits.h"
+#include "runtimes/desktop/sdl/window_place.h"
 #include "runtimes/desktop/sdl/x11_guard.h"
 
 namespace corevia::sdl {
@@ -180,7 +181,13 @@ bool runtime::impl::open_window() {
       h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
     }
   }
-  window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  // Where it was last time, if a screen still shows that.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (const std::optional<window_place> last = load_window_place(window_place_file())) {
+    const window_place p = visible_place(*last, current_screens(), kMinimumWindowWidth, kMinimumWindowHeight);
+    x = p.x, y = p.y, w = p.w, h = p.h;
+  }
+  window = SDL_CreateWindow("Corevia", x, y, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no window: %s", SDL_GetError());
@@ -371,6 +378,7 @@ int runtime::run(app_loop& a) {
   // destroyed from outside), the last save is tried before the exit.
   a.flush();
   if (x11_window_gone()) leave_after_window_gone();
+  remember_window_place(i.window);
   return 0;
 }
 

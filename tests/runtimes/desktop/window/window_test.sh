@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: its minimum size holds against a resize from
-# outside, F1 shows About, the data folder's lock holds when its file or
+# outside, it comes back where it was (onto the screen when that shrank),
+# F1 shows About, the data folder's lock holds when its file or
 # the whole folder is removed, and however it is closed (a window destroyed by another client,
 # a killed connection, SIGTERM) Corevia exits with status 0. With no
 # display at all it says so and exits 1.
@@ -109,6 +110,44 @@ echo "== SIGTERM"
 kill -TERM "$app"
 ends_well SIGTERM
 
+geometry_of() { # x y w h of the window
+  xdotool getwindowgeometry "$1" | awk '/Position/ { split($2, p, ","); x = p[1]; y = p[2] }
+    /Geometry/ { split($2, g, "x"); print x, y, g[1], g[2] }'
+}
+echo "== the window comes back where it was, at its size"
+start
+xdotool windowmove --sync "$window" 300 200 2>/dev/null || xdotool windowmove "$window" 300 200
+xdotool windowsize --sync "$window" 400 640 2>/dev/null || xdotool windowsize "$window" 400 640
+sleep 0.5
+read -r x0 y0 w0 h0 < <(geometry_of "$window")
+kill -TERM "$app"
+ends_well "closed to be remembered"
+[ -f "$work/.local/state/corevia/window" ] || fail "no place kept in the state folder"
+start
+read -r x y w h < <(geometry_of "$window")
+[ "$x $y $w $h" = "$x0 $y0 $w0 $h0" ] || fail "came back at $x,$y ${w}x$h, not $x0,$y0 ${w0}x$h0"
+xdotool windowmove "$window" 900 1500
+sleep 0.5
+kill -TERM "$app"
+ends_well "closed far down the large screen"
+
+echo "== on a smaller screen, a place it no longer shows is brought back onto it"
+exec 4> "$work/display2"
+Xvfb -displayfd 4 -nolisten tcp -screen 0 800x600x24 > "$work/xvfb2.log" 2>&1 &
+pids+=($!)
+exec 4>&-
+for _ in $(seq 100); do [ -s "$work/display2" ] && break; sleep 0.05; done
+large="$DISPLAY"
+export DISPLAY=":$(head -n1 "$work/display2")"
+for _ in $(seq 200); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.05; done
+start
+read -r x y w h < <(geometry_of "$window")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 800 ] && [ $((y + h)) -le 600 ] ||
+  fail "on an 800x600 screen the window is at $x,$y ${w}x$h"
+kill -TERM "$app"
+ends_well "the smaller screen"
+export DISPLAY="$large"
+
 echo "== destroyed by another client"
 start
 xdotool windowclose "$window"
@@ -135,4 +174,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$corevia" > "$w
 [ "$status" = 1 ] || fail "no display: exit status $status"
 grep -q "no display" "$work/nodisplay.log" || fail "no display: $(cat "$work/nodisplay.log")"
 
-echo "window test: 9 passed, 0 failed"
+echo "window test: 11 passed, 0 failed"

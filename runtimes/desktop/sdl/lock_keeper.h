@@ -17,6 +17,9 @@ namespace corevia::sdl {
 
 class lock_keeper {
  public:
+  // How often it is looked at, also while the window sleeps.
+  static constexpr int kLookMs = 1000;
+
   // `lock_fd`: the descriptor holding the folder's lock; `retaken` runs
   // after the lock was taken anew.
   lock_keeper(std::filesystem::path folder, int lock_fd, std::function<void()> retaken = {});

@@ -115,7 +115,12 @@ const read = (page, what) => page.evaluate((w) => window.corevia[w](), what);
 // Runs `n` frames on the test clock and waits until the page has run them.
 async function advance(page, n) {
   const target = (await frame(page)) + n;
-  await page.evaluate((ms) => window.__coreviaTestClock.advance(ms), n * FRAME_MS + 0.01);
+  // A still app asks for no animation frame: the clock moving on wakes it
+  // as a phone coming back does (it then passes the frames it owes).
+  await page.evaluate((ms) => {
+    window.__coreviaTestClock.advance(ms);
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, n * FRAME_MS + 0.01);
   await page.waitForFunction((t) => window.corevia.frame() >= t, { timeout: 60000, polling: 'raf' }, target);
   const got = await frame(page);
   if (got !== target) throw new Error(`ran to frame ${got}, wanted ${target}`);

@@ -13,10 +13,11 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "runtimes/common/input_router.h"
 
 namespace corevia {
 
-class house_ads final : public ad_service {
+class house_ads final : public ad_service, public interstitial_input {
  public:
   static constexpr std::string_view kBannerImage = "ad_banner";
   static constexpr std::string_view kInterstitialImage = "ad_interstitial";
@@ -34,9 +35,10 @@ class house_ads final : public ad_service {
   bool load_wanted() const { return state_ == state::loading; }
   void load_finished(bool loaded);
   bool banner_shown() const { return enabled_ && banner_; }
-  bool interstitial_shown() const { return state_ == state::showing; }
+  bool interstitial_shown() const override { return state_ == state::showing; }
   // A press while the interstitial shows closes it; true when consumed.
   bool take_press();
+  void close_interstitial() override { take_press(); }
 
  private:
   enum class state { none, loading, ready, showing };

@@ -116,6 +116,7 @@ void headless_platform::load_interstitial() {
 }
 
 void headless_platform::show_interstitial() {
+  interstitial_shown_ = ad_status_ == "Ready";
   ad_status_ = "Not ready";
   event() << "ad show\n";
 }

@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "platform/prompt_view.h"
+#include "runtimes/common/input_router.h"
 
 namespace corevia {
 
@@ -29,7 +30,9 @@ class headless_platform final : public clock_source,
                                 public notifications,
                                 public feed_dialog,
                                 public ad_service,
-                                public lifecycle_observer {
+                                public lifecycle_observer,
+                                public interstitial_input,
+                                public dialog_input {
  public:
   headless_platform(std::ostream& events, date_time start, unsigned long long seed, bool ios = false);
 
@@ -47,6 +50,15 @@ class headless_platform final : public clock_source,
   std::vector<prompt_answer> take_answers();
   std::optional<prompt_view> pending_prompt() const;
   void set_ad_ready() { ad_status_ = "Ready"; }
+
+  // As the input router sees the layers: the interstitial shows from the
+  // `ad show` of a ready one until a press; the prompt is the dialog, and
+  // takes the presses and keys while it is pending (the driver answers it).
+  bool interstitial_shown() const override { return interstitial_shown_; }
+  void close_interstitial() override { interstitial_shown_ = false; }
+  bool dialog_shown() const override { return prompt_.has_value(); }
+  bool dialog_press(double, double) override { return false; }
+  void dialog_key(const entry_press&) override {}
 
   const display_list& last_frame() const { return last_frame_; }
 
@@ -89,6 +101,7 @@ class headless_platform final : public clock_source,
   std::optional<pending> prompt_;
   std::vector<prompt_answer> answers_;
   std::string ad_status_ = "Not ready";
+  bool interstitial_shown_ = false;
   bool ios_;
 };
 

@@ -110,6 +110,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     }
   }
   const std::filesystem::path data = scratch ? scratch->path() : options.data;
+  posix_file_system().make_folder(data);  // 0700, and durably
   folder_lock lock;
   if (lock.take(data, kLockWait) == folder_lock::outcome::busy) {
     diagnostics << "corevia-play: " << data.string()
@@ -134,6 +135,7 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
   int line_number = 0;
   const auto malformed = [&](std::string_view why) {
     diagnostics << "corevia-play: line " << line_number << ": " << why << ": " << line << '\n';
+    session.app().flush();
     out.flush();
     return 2;
   };
@@ -163,11 +165,11 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
     } else if (verb == "key") {
       // key NAME: one frame with the press the key stands for on the screen
       // in front (as the window's keyboard does); none when it means nothing
-      // there.
+      // there. The interstitial and the prompt take it first.
       const std::optional<app_key> k = w.size() == 2 ? key_named(w[1]) : std::nullopt;
       if (!k) return malformed("key takes enter, space, escape, 1, 2, 3, left or right");
-      const std::optional<press> p = session.app().press_for_key(*k);
-      run_frame(p ? std::span<const press>(&*p, 1) : std::span<const press>{});
+      session.key(*k);
+      run_frame({});
     } else if (verb == "answer") {
       if (w.size() >= 2 && w[1] == "cancel" && w.size() == 2) {
         runtime.answer_prompt(false, 0);
@@ -209,6 +211,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       return malformed("unknown line");
     }
   }
+  // The end of the script is the end of the app.
+  session.app().flush();
   out.flush();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/save_store.h"
 #include "platform/app_loop.h"
 #include "runtimes/common/frame_sleep.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/headless/headless_platform.h"
 #include "runtimes/common/posix/posix_file_system.h"
 
@@ -37,9 +38,14 @@ class headless_session {
 
   // Launches the app: frame 0.
   void launch();
-  // Runs one frame with these presses and the prompt answers given since
-  // the last frame.
+  // Runs one frame with these presses (through the input router, as the
+  // window's and the page's: the interstitial, then the prompt, then the
+  // app) and the prompt answers given since the last frame.
   void frame(std::span<const press> presses = {});
+  // A press or a key, routed alone; what reaches the app goes with the
+  // next frame.
+  routed route(const press& p);
+  routed key(app_key k);
   void frames(long long n);
   void press_at(double x, double y);
   // A service event (the interstitial ready): the next frame runs.
@@ -61,6 +67,7 @@ class headless_session {
   std::unique_ptr<app_loop> app_;
   bool sleeping_;
   frame_sleep sleep_;
+  input_router input_{runtime_, runtime_};
 };
 
 }  // namespace corevia

@@ -33,7 +33,8 @@ struct web_runtime::services_impl final : clock_source,
                                           system_services,
                                           notifications,
                                           feed_dialog,
-                                          lifecycle_observer {
+                                          lifecycle_observer,
+                                          dialog_input {
   services_impl(web_runtime& r, file_system& files)
       : rt(r), reminders(files, r.options_.data_folder), random(r.options_.seed) {
     reminders.load();
@@ -59,9 +60,16 @@ struct web_runtime::services_impl final : clock_source,
   }
   int show(std::string_view text, int default_value) override {
     const int id = next_prompt++;
+    open_prompts.push_back(id);
     rt.host_.show_prompt(id, text, default_value);
     return id;
   }
+  // The page's own dialog takes its presses and keys; what reaches the
+  // canvas while it is open is its all the same.
+  bool dialog_shown() const override { return !open_prompts.empty(); }
+  bool dialog_press(double, double) override { return false; }
+  void dialog_key(const entry_press&) override {}
+  void answered(int id) { std::erase(open_prompts, id); }
   void keep_awake() override { rt.host_.keep_awake(); }
   void open_address(std::string_view address) override {
     if (openable_address(address)) rt.host_.open_tab(address);
@@ -90,12 +98,14 @@ struct web_runtime::services_impl final : clock_source,
   reminder_book reminders;
   std::mt19937_64 random;
   int next_prompt = 1;
+  std::vector<int> open_prompts;
 };
 
 web_runtime::web_runtime(web_host& host, canvas_surface& surface, file_system& files,
                          const image_book& images, web_options options)
     : host_(host), options_(std::move(options)), images_(images), painter_(surface, images) {
   services_ = std::make_unique<services_impl>(*this, files);
+  input_ = std::make_unique<input_router>(ads_, *services_);
 }
 
 web_runtime::~web_runtime() = default;
@@ -107,6 +117,7 @@ platform web_runtime::services() {
 
 void web_runtime::launch(app_loop& app, double now_ms) {
   app_ = &app;
+  input_->attach(app);
   clock_.start(now_ms);
   clock_base_ = services_->real_now();
   base_index_ = running_index_ = 0;
@@ -120,7 +131,7 @@ void web_runtime::run_one_frame() {
   std::vector<prompt_answer> answers;
   // Presses and answers belong to the present: they wait for the backlog.
   if (backlog_ <= 1) {
-    batch.swap(presses_);
+    batch = input_->take_presses();
     answers.swap(answers_);
   }
   sleep_.settle(*app_);
@@ -150,7 +161,7 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     running_index_ = clock_.index() + 1;
     // Frames the app said are still are owed, and passed before the next
     // that runs; presses and answers go to the last frame due.
-    const bool input = backlog_ <= 1 && !(presses_.empty() && answers_.empty());
+    const bool input = backlog_ <= 1 && (input_->presses_waiting() || !answers_.empty());
     if (!input && sleep_.still()) {
       sleep_.owe();
       clock_.ran();
@@ -183,7 +194,7 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
 }
 
 double web_runtime::sleep_ms(double now_ms) const {
-  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || !presses_.empty() ||
+  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || input_->presses_waiting() ||
       !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
     return 0;
   std::optional<double> at;  // the wall clock's ms
@@ -208,21 +219,20 @@ void web_runtime::press_at(double x, double y) {
   if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
   const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
   if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
-  if (ads_.take_press()) return;  // the interstitial closes
-  presses_.push_back({cx, cy});
+  input_->route(press{cx, cy});
 }
 
-void web_runtime::key(app_key k) {
-  if (!app_ || ads_.interstitial_shown()) return;
-  if (const std::optional<press> p = app_->press_for_key(k)) presses_.push_back(*p);
-}
+void web_runtime::key(app_key k) { input_->route(key_input{k, std::nullopt}); }
 
 void web_runtime::answer(int id, bool confirmed, double value) {
   // The dialog takes at most four digits; anything else cannot be confirmed.
   const bool number = std::isfinite(value) && value >= 0 && value <= 9999 && value == std::floor(value);
   confirmed = confirmed && number;
+  services_->answered(id);
   answers_.push_back({id, confirmed ? 1 : 0, confirmed ? value : 0});
 }
+
+bool web_runtime::dialog_shown() const { return services_->dialog_shown(); }
 
 void web_runtime::show_due_reminders() {
   for (const reminder& r : services_->reminders.take_due(services_->now()))

@@ -30,6 +30,7 @@
 #include "runtimes/common/frame_sleep.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/common/house_ads.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/web/web_host.h"
 #include "runtimes/web/web_painter.h"
 #include "runtimes/common/reminder_book.h"
@@ -95,6 +96,8 @@ class web_runtime {
   long long backlog() const { return backlog_; }
   const display_list& shown() const { return sink_.latest; }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
+  // A prompt is open on the page (shown, not yet answered).
+  bool dialog_shown() const;
 
  private:
   struct sink final : screen {
@@ -116,6 +119,7 @@ class web_runtime {
   std::unique_ptr<services_impl> services_;
   sink sink_;
   house_ads ads_;
+  std::unique_ptr<input_router> input_;
   const image_book& images_;
   web_painter painter_;
   frame_clock clock_;
@@ -123,7 +127,6 @@ class web_runtime {
   int width_ = 0, height_ = 0;
   bool dirty_ = true;
   ad_overlay shown_ads_;
-  std::vector<press> presses_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
   long long frames_ = 0;

@@ -1,5 +1,7 @@
 #include "app/corevia_app.h"
 
+#include <algorithm>
+
 #include "app/key_presses.h"
 #include "app/scene_table.h"
 #include "core/number_text.h"
@@ -8,7 +10,30 @@
 namespace corevia {
 
 corevia_app::corevia_app(const platform& os, save_store& store, deployment config)
-    : shell_(os, store, std::move(config), &open_scene) {}
+    : store_(store), shell_(os, store, std::move(config), &open_scene) {}
+
+void corevia_app::run_frame(const frame_input& input) {
+  shell_.run_frame(input);
+  if (!store_.unsaved()) {
+    last_retry_ = shell_.frame_number();
+  } else if (shell_.frame_number() - last_retry_ >= kRetryFrames) {
+    last_retry_ = shell_.frame_number();
+    store_.retry();
+  }
+}
+
+std::optional<long long> corevia_app::frames_until_change() const {
+  const std::optional<long long> shell = shell_.frames_until_change();
+  if (!store_.unsaved()) return shell;
+  // Unsaved writes are retried on a timer: that frame must run.
+  const long long retry = std::max(1LL, last_retry_ + kRetryFrames - shell_.frame_number());
+  return shell ? std::min(*shell, retry) : retry;
+}
+
+void corevia_app::pass_still_frames(long long n) {
+  shell_.pass_still_frames(n);
+  if (!store_.unsaved()) last_retry_ = shell_.frame_number();
+}
 
 std::optional<press> corevia_app::press_for_key(app_key key) const {
   return key_press(shell_.live_kinds(), key);

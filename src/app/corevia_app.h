@@ -14,11 +14,12 @@ class corevia_app final : public app_loop {
   corevia_app(const platform& os, save_store& store, deployment config);
 
   void launch() override { shell_.launch(); }
-  void run_frame(const frame_input& input) override { shell_.run_frame(input); }
+  void run_frame(const frame_input& input) override;
   const display_list& frame() const override { return shell_.last_frame(); }
   long long frame_number() const override { return shell_.frame_number(); }
-  std::optional<long long> frames_until_change() const override { return shell_.frames_until_change(); }
-  void pass_still_frames(long long n) override { shell_.pass_still_frames(n); }
+  bool flush() override { return store_.flush(); }
+  std::optional<long long> frames_until_change() const override;
+  void pass_still_frames(long long n) override;
   std::optional<press> press_for_key(app_key key) const override;
   std::string state_text() const override;
   std::string screens_text() const override;
@@ -28,7 +29,13 @@ class corevia_app final : public app_loop {
   const app& shell() const { return shell_; }
 
  private:
+  // What the disk refused is tried again this often, in frames (3 s),
+  // whether or not a screen opens the file.
+  static constexpr long long kRetryFrames = 90;
+
+  save_store& store_;
   app shell_;
+  long long last_retry_ = 0;
 };
 
 // The app_factory of the real app.

@@ -120,6 +120,12 @@ std::string shortest(double value) {
   return (negative ? "-" : "") + (f.size() <= s.size() ? f : s);
 }
 
+std::string whole(double value) {
+  char buffer[400];  // the largest double has 309 digits
+  std::snprintf(buffer, sizeof buffer, "%.0f", value);
+  return buffer;
+}
+
 std::optional<double> read(std::string_view text) {
   // Only what from_chars takes: an optional minus, digits with at most one
   // point, and an exponent with digits; no space, plus, hex, inf or nan.

@@ -17,6 +17,9 @@ namespace corevia::spelling {
 // the scientific one is shorter; inf and nan spelled as it spells them.
 std::string shortest(double value);
 
+// A whole number in plain decimal, exactly, without exponent or point.
+std::string whole(double value);
+
 // As std::from_chars(first, last, value) over the whole text: nullopt when
 // the text is not entirely a decimal spelling or is out of range.
 std::optional<double> read(std::string_view text);

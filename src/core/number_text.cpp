@@ -20,6 +20,9 @@ namespace corevia {
 
 std::string real_text(double value) {
   if (value == 0) value = 0;  // no "-0"
+  // Whole numbers in plain decimal, digit for digit: other readers' integer
+  // parsing takes "1000000", not "1e+06".
+  if (std::isfinite(value) && std::floor(value) == value) return spelling::whole(value);
 #if COREVIA_FLOAT_CHARCONV
   char buffer[64];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);

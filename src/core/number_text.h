@@ -7,8 +7,9 @@
 
 namespace corevia {
 
-// The shortest text that reads back as exactly `value`; whole numbers have
-// no fraction ("111", "46014.5"). Minus zero is written as "0".
+// A text that reads back as exactly `value`: a whole number in plain
+// decimal, every digit ("111", "1000000"); a fraction in its shortest form
+// ("46014.5", "1.5e-07"). Minus zero is written as "0".
 std::string real_text(double value);
 
 // A finite real spelled in decimal (an optional sign, digits, a fraction, an

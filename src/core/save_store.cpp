@@ -6,13 +6,11 @@
 
 #include "core/durable_replace.h"
 #include "core/number_text.h"
+#include "core/save_keys.h"
 
 namespace corevia {
 
 namespace {
-
-constexpr std::string_view kUnsavedPrefix = "savedata.ini.unsaved-";
-constexpr double kMaxCount = 2147483647;
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -22,18 +20,88 @@ std::string lower_case(std::string_view s) {
   return out;
 }
 
+// The files the app writes in its folder, each replaced through a
+// temporary NAME.tmp-PID beside it.
+bool app_file(std::string_view name) {
+  return name.starts_with(save_store::kFileName) || name == "reminders.txt" || name == "renderer.txt";
+}
+
 }  // namespace
 
 save_store::save_store(file_system& files, std::filesystem::path folder,
                        std::function<date_time()> now)
     : files_(files), folder_(std::move(folder)), file_(folder_ / kFileName), now_(std::move(now)) {
   // A temporary file left by a crash mid-write is never the save.
+  sweep_temps();
+  load_side_files();
+  // Made in the file before anything reads it.
+  if (!pending_.empty()) {
+    refresh();
+    if (!pending_.empty() && loaded_ && readable_) commit();
+  }
+}
+
+void save_store::sweep_temps() {
   remove_stale_temps(files_, file_);
+  const long self = files_.process_id();
+  for (const std::string& entry : files_.list(folder_)) {
+    const std::size_t mark = entry.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0) continue;
+    const std::string base = entry.substr(0, mark);
+    long owner = 0;
+    if (!app_file(base) || !is_temp_of(entry, base, &owner)) continue;
+    // At launch this process owns no temporary file yet.
+    if (owner == 0 || owner == self || !files_.process_alive(owner)) files_.remove(folder_ / entry);
+  }
+}
+
+void save_store::load_side_files() {
+  const file_read pending = files_.read(folder_ / kPendingName);
+  side_file side;
+  if (pending.state == file_state::found) {
+    side = parse_side_file(pending.bytes);
+    side_on_disk_ = true;
+    side_sources_ = side.sources;
+    launch_after_ = side.after;
+    launch_before_ = side.before;
+  }
+  // An earlier version kept writes made over defaults here; nothing read them.
+  std::vector<std::string> older;
+  for (const std::string& entry : files_.list(folder_))
+    if (entry.starts_with(kUnsavedPrefix) && entry.find(".tmp") == std::string::npos &&
+        std::find(side.sources.begin(), side.sources.end(), entry) == side.sources.end())
+      older.push_back(entry);
+  std::sort(older.begin(), older.end());
+  std::vector<save_op> older_ops;
+  for (const std::string& entry : older) {
+    const file_read r = files_.read(folder_ / entry);
+    if (r.state != file_state::found) continue;
+    const auto ops = ops_from_unsaved(r.bytes);
+    if (!ops) continue;  // not one of them: left alone
+    older_ops.insert(older_ops.end(), ops->begin(), ops->end());
+    side_sources_.push_back(entry);
+    side_current_ = false;
+  }
+  // The side file's own first: its "after" speaks of them alone.
+  pending_ = std::move(side.ops);
+  launch_ops_ = pending_.size();
+  pending_.insert(pending_.end(), older_ops.begin(), older_ops.end());
 }
 
 save_store::access save_store::open() {
   refresh();
   return access(*this);
+}
+
+bool save_store::retry() {
+  refresh();
+  if (!pending_.empty() && loaded_ && readable_) commit();
+  return pending_.empty();
+}
+
+bool save_store::flush() {
+  if (!retry()) keep_aside();
+  return pending_.empty();
 }
 
 void save_store::refresh() {
@@ -43,7 +111,7 @@ void save_store::refresh() {
     readable_ = false;
     return;
   }
-  const bool was_readable = readable_;
+  const bool was_readable = readable_ && loaded_;
   const bool same = loaded_ && !force_reload_ &&
                     (seen.state == file_state::missing ? !identity_ : identity_ && *identity_ == seen.id);
   if (same) {
@@ -69,31 +137,24 @@ bool save_store::reload(const file_stat& seen) {
   // Read where it is looked at: a log of years is not taken in whole until
   // something is written.
   ini_document fresh = found ? ini_document::over(std::move(opened.reader)) : ini_document{};
-  if (!pending_.empty()) {
-    if (pending_unbased_ && !fresh.original().empty()) {
-      // Written before this record could ever be read: laid over it, they
-      // would replace what they never saw. They are kept beside it instead.
-      ini_document aside;
-      for (const pending_write& w : pending_) aside.set(w.section, w.key, w.value);
-      const std::string name = std::string(kUnsavedPrefix) + stamp(std::to_string(files_.process_id()));
-      if (durable_replace(files_, folder_ / name, aside.serialize())) {
-        pending_.clear();
-        pending_unbased_ = false;
-      } else {
-        readable_ = false;  // keep them in memory; the record stays untouched
-        return false;
-      }
-    } else {
-      // Another writer changed the file meanwhile: the kept writes go on top.
-      for (const pending_write& w : pending_) fresh.set(w.section, w.key, w.value);
-      pending_unbased_ = false;
+  if (launch_after_) {
+    // The side file's operations were being written when the last run
+    // ended: a file that has them must not get them twice.
+    const std::string_view whole[] = {fresh.original()};
+    if (content_hash(whole) == *launch_after_ && launch_before_ != launch_after_) {
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(launch_ops_));
+      if (pending_.empty()) drop_side_files();
     }
+    launch_after_.reset();
   }
+  // What is kept is made again on the file as it is now.
+  record_notes notes;
+  for (const save_op& op : pending_) apply_op(op, fresh, notes);
   doc_ = std::move(fresh);
+  notes_ = std::move(notes);
   identity_ = found && seen.state == file_state::found ? std::optional(seen.id) : std::nullopt;
   loaded_ = true;
   force_reload_ = false;
-  unreadable_.clear();
   ++generation_;
   return true;
 }
@@ -126,37 +187,77 @@ bool save_store::keep_damaged_copy() {
 bool save_store::commit() {
   if (now_) last_retry_ = now_();
   if (pending_.empty()) return true;
-  if (!loaded_ || !readable_) {
-    // What is on disk is not known: it is not written over.
+  const auto refused = [this] {
     last_write_ok_ = false;
     return false;
-  }
+  };
+  // What is on disk is not known: it is not written over.
+  if (!loaded_ || !readable_) return refused();
   if (!doc_.intact()) {
     // The file shrank while it was read: what was read is not the file.
     // Read it again at the next access; the writes wait for that.
     identity_.reset();
-    loaded_ = true;
     force_reload_ = true;
-    last_write_ok_ = false;
-    return false;
+    return refused();
   }
-  if (replaces_unreadable_ && !keep_damaged_copy()) {
-    last_write_ok_ = false;
-    return false;
-  }
+  if (notes_.replaces_unreadable && !keep_damaged_copy()) return refused();
   const std::vector<std::string_view> parts = doc_.pieces();
+  const std::uint64_t intended = content_hash(parts);
+  // A crash between the save and the side file's removal must not make
+  // the side file's operations twice.
+  const std::string_view base[] = {doc_.original()};
+  if (side_on_disk_ && !write_side_file(intended, content_hash(base))) return refused();
+  // Only this step's own result says whether the file holds the writes.
   if (!durable_replace(files_, file_, parts)) {
-    last_write_ok_ = false;
-    return false;
+    // A step after the rename failed (the folder's fsync): the file holds
+    // these operations, only not surely on disk. They stay unsaved, and
+    // are not made a second time over the file that has them.
+    const file_read back = files_.read(file_);
+    const std::string_view whole[] = {back.bytes};
+    if (back.state == file_state::found && content_hash(whole) == intended) {
+      const file_stat now = files_.identify(file_);
+      if (now.state == file_state::found) identity_ = now.id;
+    }
+    return refused();
   }
   const file_stat now = files_.identify(file_);
   identity_ = now.state == file_state::found ? std::optional(now.id) : std::nullopt;
   if (now.state == file_state::unreadable) loaded_ = false;  // read it again next time
-  for (const pending_write& w : pending_) unreadable_.erase({lower_case(w.section), lower_case(w.key)});
+  notes_.replaces_unreadable = false;
   pending_.clear();
-  replaces_unreadable_ = false;
   last_write_ok_ = true;
+  drop_side_files();
   return true;
+}
+
+bool save_store::write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before) {
+  side_file side;
+  side.ops = pending_;
+  side.after = after;
+  side.before = before;
+  side.sources = side_sources_;
+  if (!durable_replace(files_, folder_ / kPendingName, side_file_text(side))) return false;
+  side_on_disk_ = true;
+  side_current_ = true;
+  // Now held by the side file: the older ones go.
+  for (const std::string& s : side_sources_) files_.remove(folder_ / s);
+  if (!side_sources_.empty()) files_.sync_folder(folder_);
+  side_sources_.clear();
+  return true;
+}
+
+void save_store::keep_aside() {
+  if (pending_.empty() || (side_on_disk_ && side_current_)) return;
+  write_side_file(std::nullopt);
+}
+
+void save_store::drop_side_files() {
+  if (side_on_disk_) files_.remove(folder_ / kPendingName);
+  for (const std::string& s : side_sources_) files_.remove(folder_ / s);
+  if (side_on_disk_ || !side_sources_.empty()) files_.sync_folder(folder_);
+  side_on_disk_ = false;
+  side_current_ = true;
+  side_sources_.clear();
 }
 
 void save_store::remove() {
@@ -164,12 +265,13 @@ void save_store::remove() {
   const std::filesystem::path target = files_.resolve(file_);
   files_.remove(target.empty() ? file_ : target);
   remove_stale_temps(files_, file_);
+  // Reset everything: what was waiting to be saved goes with the record.
+  pending_.clear();
+  launch_after_.reset();
+  drop_side_files();
   // Without this a power cut soon after a reset could bring the old file back.
   files_.sync_folder(target.empty() ? folder_ : target.parent_path());
-  pending_.clear();
-  pending_unbased_ = false;
-  replaces_unreadable_ = false;
-  unreadable_.clear();
+  notes_ = {};
   const file_stat left = files_.identify(file_);
   if (left.state == file_state::missing) {
     doc_ = ini_document{};
@@ -183,45 +285,28 @@ void save_store::remove() {
 }
 
 void save_store::note_unreadable(std::string_view section, std::string_view key) const {
-  unreadable_.insert({lower_case(section), lower_case(key)});
+  notes_.unreadable.insert({lower_case(section), lower_case(key)});
 }
 
-void save_store::record(std::string_view section, std::string_view key, std::string value) {
-  doc_.set(section, key, value);
+double save_store::make(save_op op) {
+  const double result = apply_op(op, doc_, notes_);
   ++generation_;
-  if (!loaded_) pending_unbased_ = true;
-  if (unreadable_.contains({lower_case(section), lower_case(key)})) replaces_unreadable_ = true;
-  for (pending_write& w : pending_)
-    if (w.section == section && w.key == key) {
-      w.value = std::move(value);
-      return;
-    }
-  pending_.push_back({std::string(section), std::string(key), std::move(value)});
+  pending_.push_back(std::move(op));
+  side_current_ = false;
+  return result;
 }
 
 double save_store::access::read_real(std::string_view section, std::string_view key,
                                      double fallback) const {
-  const auto text = store_->doc_.number_text(section, key);
-  if (!text) return fallback;
-  const auto value = parse_real(*text);
-  if (!value) {
-    store_->note_unreadable(section, key);
-    return fallback;
-  }
-  return *value;
+  return corevia::read_real(store_->doc_, section, key, fallback, &store_->notes_);
 }
 
 double save_store::access::read_count(std::string_view section, std::string_view key,
                                       double fallback) const {
-  const auto text = store_->doc_.number_text(section, key);
-  if (!text) return fallback;
-  const auto value = parse_real(*text);
-  if (!value || *value < 0 || *value > kMaxCount || std::floor(*value) != *value) {
-    store_->note_unreadable(section, key);
-    return fallback;
-  }
-  return *value;
+  return corevia::read_count(store_->doc_, section, key, fallback, &store_->notes_);
 }
+
+double save_store::access::day_count() const { return next_day_index(store_->doc_, &store_->notes_); }
 
 std::string save_store::access::read_string(std::string_view section, std::string_view key,
                                             std::string_view fallback) const {
@@ -230,14 +315,43 @@ std::string save_store::access::read_string(std::string_view section, std::strin
 }
 
 void save_store::access::write_real(std::string_view section, std::string_view key, double value) {
-  store_->record(section, key, real_text(value));
-  dirty_ = true;
+  write_string(section, key, real_text(value));
 }
 
 void save_store::access::write_string(std::string_view section, std::string_view key,
                                       std::string_view value) {
-  store_->record(section, key, std::string(value));
+  store_->make(save_op::written(std::string(section), std::string(key), std::string(value)));
   dirty_ = true;
+}
+
+double save_store::access::add_to_total(double count) {
+  dirty_ = true;
+  return store_->make(save_op::added(count));
+}
+
+double save_store::access::log_day(std::string_view date, double dailytotal, date_time next_workout) {
+  dirty_ = true;
+  return store_->make(save_op::day(dailytotal, next_workout, std::string(date)));
+}
+
+double save_store::access::place(double code) {
+  dirty_ = true;
+  return store_->make(save_op::placed(code));
+}
+
+double save_store::access::feedback(double trained, double next) {
+  dirty_ = true;
+  return store_->make(save_op::answered(trained, next));
+}
+
+double save_store::access::set_difficulty(int digit) {
+  dirty_ = true;
+  return store_->make(save_op::digit(save_op::kind::difficulty, digit));
+}
+
+double save_store::access::set_level(int digit) {
+  dirty_ = true;
+  return store_->make(save_op::digit(save_op::kind::level, digit));
 }
 
 void save_store::access::close() {

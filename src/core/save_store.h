@@ -10,9 +10,15 @@
 // - It never writes over a file it could not read: only "no such file"
 //   means there is none; an I/O error, a FIFO or a file it may not read
 //   leaves the file alone until a read succeeds.
-// - It never reports as stored what is not on disk: writes that did not
-//   reach the file are kept, reads see them, and they are written with the
-//   next access that can; unsaved() tells the screens.
+// - It never reports as stored what is not on disk: what did not reach the
+//   file is kept, reads see it, and it is made with the next access or
+//   retry that can; unsaved() tells the screens. It is kept as the
+//   operations the screens made (save_ops.h), made again on the file as it
+//   is when it can be written.
+// - What is still not stored when the app ends (flush()) is kept in a side
+//   file, savedata.ini.pending, which the next launch makes in the save
+//   file before anything reads it; so are an earlier version's
+//   savedata.ini.unsaved-STAMP files.
 // - Before it replaces a value it could not read, it keeps a copy of the
 //   file as it was beside it (savedata.ini.unreadable-YYYYMMDD-HHMMSS),
 //   once for each distinct damaged file.
@@ -30,6 +36,7 @@
 #include "core/date_time.h"
 #include "core/file_system.h"
 #include "core/ini_document.h"
+#include "core/save_ops.h"
 
 namespace corevia {
 
@@ -40,6 +47,8 @@ class save_store {
   // own (see durable_replace).
   static constexpr std::string_view kTempName = "savedata.ini.tmp";
   static constexpr std::string_view kUnreadablePrefix = "savedata.ini.unreadable-";
+  static constexpr std::string_view kPendingName = "savedata.ini.pending";
+  static constexpr std::string_view kUnsavedPrefix = "savedata.ini.unsaved-";
   // Saves that could not be made are tried again, at most this often, by
   // accesses that only read.
   static constexpr double kRetryDays = 5.0 / 86400;
@@ -62,8 +71,24 @@ class save_store {
     double read_count(std::string_view section, std::string_view key, double fallback) const;
     std::string read_string(std::string_view section, std::string_view key,
                             std::string_view fallback) const;
+    // The number of days the log holds: the index the next day takes.
+    double day_count() const;
     void write_real(std::string_view section, std::string_view key, double value);
     void write_string(std::string_view section, std::string_view key, std::string_view value);
+
+    // What the screens do, as operations (save_ops.h).
+    // A finished set: Total + count; gives the Total before.
+    double add_to_total(double count);
+    // A training day at the log's next index; gives the index.
+    double log_day(std::string_view date, double dailytotal, date_time next_workout);
+    // The fitness test's placement, only while Firsttime is 1; gives Progress.
+    double place(double code);
+    // The feedback on a day trained at `trained`: Progress = `next` while it
+    // still holds `trained`; gives Progress.
+    double feedback(double trained, double next);
+    // The settings: one digit of Progress; gives Progress.
+    double set_difficulty(int digit);
+    double set_level(int digit);
     // Puts everything written since the open into the file, if it can.
     void close();
 
@@ -75,6 +100,11 @@ class save_store {
   };
 
   access open();
+  // Tries what is kept again now; true when nothing is left unsaved.
+  bool retry();
+  // The last try as the app ends: what still cannot be stored is kept in
+  // the side file for the next launch. True when everything is stored.
+  bool flush();
   // Deletes the file; reads then give their defaults. Deleting no file is fine.
   void remove();
 
@@ -91,11 +121,6 @@ class save_store {
   bool readable() const { return readable_; }
 
  private:
-  struct pending_write {
-    std::string section, key, value;
-  };
-  using key_name = std::pair<std::string, std::string>;
-
   void refresh();
   // Reloads from disk; false when the file could not be read.
   bool reload(const file_stat& seen);
@@ -103,8 +128,16 @@ class save_store {
   bool keep_damaged_copy();
   // YYYYMMDD-HHMMSS of now, for the names of kept copies.
   std::string stamp(std::string_view without_clock) const;
-  void record(std::string_view section, std::string_view key, std::string value);
+  double make(save_op op);
   void note_unreadable(std::string_view section, std::string_view key) const;
+  // Side files: taken in at launch, written when a save fails, removed
+  // once what they hold is in the file.
+  void load_side_files();
+  bool write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before = {});
+  void keep_aside();
+  void drop_side_files();
+  // Temporary files of every name the app writes whose writer is gone.
+  void sweep_temps();
 
   file_system& files_;
   std::filesystem::path folder_, file_;
@@ -116,11 +149,14 @@ class save_store {
   bool force_reload_ = false;  // what was read is not to be trusted
   bool last_write_ok_ = true;
   unsigned long long generation_ = 0;
-  std::vector<pending_write> pending_;  // not yet in the file, oldest first
-  bool pending_unbased_ = false;        // written before the file was ever read
-  mutable std::set<key_name> unreadable_;  // present values that could not be read
-  bool replaces_unreadable_ = false;       // a pending write replaces one of them
+  std::vector<save_op> pending_;  // not yet in the file, oldest first
+  mutable record_notes notes_;    // of doc_ as it now is
   std::optional<date_time> last_retry_;
+  bool side_on_disk_ = false;     // savedata.ini.pending holds pending_ (or older)
+  bool side_current_ = true;      // ... and all of pending_
+  std::vector<std::string> side_sources_;  // older side files taken in
+  std::optional<std::uint64_t> launch_after_, launch_before_;  // the side file's at launch
+  std::size_t launch_ops_ = 0;    // operations taken from side files at launch
 };
 
 }  // namespace corevia

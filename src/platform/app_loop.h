@@ -38,6 +38,11 @@ class app_loop {
   virtual const display_list& frame() const = 0;
   virtual long long frame_number() const = 0;
 
+  // The last save as the app ends, however it ends (window closed, a
+  // signal, the page hidden or closed, the end of a script): every
+  // runtime calls it. What still cannot be stored is kept for the next
+  // launch. True when everything is stored.
+  virtual bool flush() = 0;
   // When the next frame can differ from the last one run: k means the
   // next k - 1 frames would draw the same list and do nothing anyone could
   // see; none means nothing changes until input or a service event (a

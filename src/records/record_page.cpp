@@ -82,7 +82,7 @@ void record_page::created() {
   if (!page_.first) return;
   auto file = store_.open();
   state_.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-  state_.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
+  state_.daysfollowed = file.day_count();
   file.close();
 }
 

@@ -23,7 +23,7 @@ void share_action::created() {
   feed_.init();
   auto file = store_.open();
   const double total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-  const double days = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
+  const double days = file.day_count();
   file.close();
   feed_.open("feed", feed_post(post_, message(total, days)), -1);
 }

@@ -92,10 +92,8 @@ void setting_control::set_digit(digit which, int value) {
   double& progress = state_.progress;
   // A code outside the programme is left as it is stored.
   if (!progress_code::from(progress)) return;
-  const int code = static_cast<int>(progress);
-  progress = which == digit::difficulty ? code - code % 10 + value : 100 * value + code % 100;
   auto file = store_.open();
-  file.write_real(save_keys::kSave1, save_keys::kProgress, progress);
+  progress = which == digit::difficulty ? file.set_difficulty(value) : file.set_level(value);
   file.close();
 }
 

@@ -35,14 +35,10 @@ void feedback_control::created() {
   lock_.close(*this);
   global_state& s = state_;
   auto file = store_.open();
-  s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
   const date_time now = os_.clock.now();
   s.nextworkout = add_days(now, 1);
-  file.write_real(save_keys::kSave1, save_keys::kDay, s.daysfollowed + 1);
-  file.write_real(save_keys::kSave1, save_keys::kNextworkout, s.nextworkout);
-  const std::string key = whole_text(s.daysfollowed);
-  file.write_string(save_keys::kDate, key, date_text(now));
-  file.write_real(save_keys::kDailytotal, key, s.dailytotal);
+  // Logged at the log's next index, whatever the file holds by then.
+  s.daysfollowed = file.log_day(date_text(now), s.dailytotal, s.nextworkout);
   file.close();
   schedule_workout_reminder(os_);
 }
@@ -54,7 +50,7 @@ void feedback_control::answer(feedback_answer given) {
   // A code outside the programme stays as it is stored; the day is done.
   if (next) {
     auto file = store_.open();
-    file.write_real(save_keys::kSave1, save_keys::kProgress, next->code);
+    file.feedback(state_.progress, next->code);
     file.close();
   }
   host_.create<outcome_control>(next ? next->outcome : day_outcome::day_done);

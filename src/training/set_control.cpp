@@ -44,8 +44,7 @@ void set_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
 void set_control::add_to_total(double count) {
   auto file = store_.open();
-  state_.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-  file.write_real(save_keys::kSave1, save_keys::kTotal, state_.total + count);
+  state_.total = file.add_to_total(count);
   file.close();
 }
 

@@ -31,7 +31,7 @@ void training_control::created() {
     s.firsttime = file.read_real(save_keys::kSave1, save_keys::kFirsttime, 1);
     s.progress = file.read_real(save_keys::kSave1, save_keys::kProgress, 111);
     s.total = file.read_real(save_keys::kSave1, save_keys::kTotal, 0);
-    s.daysfollowed = file.read_count(save_keys::kSave1, save_keys::kDay, 0);
+    s.daysfollowed = file.day_count();
   }
   s.set1 = 4;
   s.set2 = 3;
@@ -58,9 +58,8 @@ void training_control::dialog_answered(const prompt_answer& answer) {
   global_state& s = state_;
   s.beginningset = answer.value;
   auto file = store_.open();
-  file.write_real(save_keys::kSave1, save_keys::kFirsttime, 0);
-  s.progress = placement_for(s.beginningset);
-  file.write_real(save_keys::kSave1, save_keys::kProgress, s.progress);
+  // A placement never replaces a code the file holds from the test before.
+  s.progress = file.place(placement_for(s.beginningset));
   file.close();
 }
 

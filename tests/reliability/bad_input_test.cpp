@@ -136,8 +136,9 @@ TEST(BadInput, OddFitnessAnswersWriteOnlyThePlacement) {
       {"answer ok nan\n", nullptr},
       {"answer ok inf\n", nullptr},
       {"answer cancel\nanswer ok 30\n", nullptr},
-      // The answer arrives after the overview ended.
-      {"press 320 850\nframes 1\nanswer ok 30\nframes 20\n", nullptr},
+      // Presses while the prompt is open are the dialog's: the overview
+      // stays and takes the answer.
+      {"press 320 850\nframes 1\nanswer ok 30\nframes 20\n", "113"},
       {"press 320 850\nframes 16\npress 320 790\nframes 1\nanswer ok 1e300\nframes 20\n", nullptr},
   };
   for (const auto& c : cases) {

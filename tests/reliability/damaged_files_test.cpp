@@ -47,9 +47,13 @@ TEST(DamagedFiles, EachReadsWithDefaultsAndALaterWriteKeepsWhatCouldBeRead) {
     save_store relaunched(files, data.path());
     auto f = relaunched.open();
     EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, -1), d.total + 4);
-    EXPECT_EQ(f.read_real(keys::kSave1, keys::kDay, -1), d.day + 1);
+    // A Day that is not a count gives way to the log's next index; these
+    // files log nothing beyond their Day.
+    const bool count = d.day >= 0 && d.day <= 2147483647 && std::floor(d.day) == d.day;
+    const double index = count ? d.day : 0;
+    EXPECT_EQ(f.read_real(keys::kSave1, keys::kDay, -1), index + 1);
     EXPECT_EQ(f.read_real(keys::kSave1, keys::kNextworkout, -1), training_day(1));
-    const std::string k = whole_text(d.day);
+    const std::string k = whole_text(index);
     EXPECT_EQ(f.read_string(keys::kDate, k, "(missing)"), date_text(training_day(0)));
     EXPECT_EQ(f.read_real(keys::kDailytotal, k, -1), 9);
     std::set<key_name> written = save1_keys();

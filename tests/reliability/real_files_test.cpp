@@ -6,7 +6,10 @@
 // not.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -20,12 +23,18 @@ namespace corevia::testing {
 namespace {
 
 const std::string kTrainingDay = kThreeSets + "press 320 750\nframes 2\ndraw\nsave\n";
+// The same day for a user the app takes as new (the save unreadable): the
+// fitness test's prompt takes the presses until it is answered.
+const std::string kFirstTrainingDay = kToTraining + "answer ok 10\npress 320 750\nframes 15\n" + kSetAndRest +
+                                      kSetAndRest + "press 320 850\nframes 15\npress 320 750\nframes 2\ndraw\nsave\n";
 // A sanitized driver accepts a preloaded library that is not its runtime.
 constexpr const char* kPreload = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
 constexpr const char* kRefused = "Your feedback could not be saved: your device's";
 
 struct run_context {
   std::filesystem::path root, data, script;
+  bool mounted = false;  // data is a small tmpfs of its own
+  bool skipped = false;  // what the case needs cannot be had here
   std::filesystem::path save() const { return data / "savedata.ini"; }
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
@@ -57,6 +66,50 @@ struct real_case {
 };
 
 std::string plain(const run_context& c) { return play_line(c.data, c.script); }
+
+// The driver reading its script from standard input.
+std::string from_stdin(const run_context& c, const std::string& binary = play_binary().string()) {
+  return quoted(binary) + " --data " + quoted(c.data.string()) + " --now '2026-03-05 18:30:00' --seed 7";
+}
+
+// The script in two parts, part1.play and part2.play: `between` runs
+// while the app waits, between the two, on the screen part 1 ends on.
+std::string in_two_parts(const run_context& c, const std::string& between) {
+  return "( cat part1.play; sleep 1; " + between + "; cat part2.play ) | " + from_stdin(c);
+}
+
+void write_parts(const run_context& c, const std::string& one, const std::string& two) {
+  write_file(c.root / "part1.play", one);
+  write_file(c.root / "part2.play", two);
+}
+
+// The data folder on a 64 kB tmpfs holding `save`, filled up to ENOSPC by
+// a file named filler.
+void on_full_tmpfs(run_context& c, const std::string& save) {
+  if (::mount("tmpfs", c.data.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+    c.skipped = true;
+    return;
+  }
+  c.mounted = true;
+  write_file(c.save(), save);
+  const int fd = ::open((c.data / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+  const std::string block(4096, 'x');
+  while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+const std::string kDayOneDone =
+    "[save1]\nFirsttime=0\nProgress=212\nTotal=47\nDay=1\nNextworkout=46086.77\n[Date]\n0=4/3/2026\n"
+    "[Dailytotal]\n0=47\n";
+// A day from the fitness test on (30 sit-ups: 113, sets 14, 17, 17), fed
+// back as just right, ending on the outcome screen.
+const std::string kToFirstSetFromTest = "frames 14\npress 320 550\nframes 1\nanswer ok 30\npress 320 750\nframes 15\n";
+const std::string kTestedDay =
+    kToFirstSetFromTest + kSetAndRest + kSetAndRest + "press 320 850\nframes 15\npress 320 750\nframes 2\ndraw\n";
+
+// A process number no process has.
+constexpr const char* kGonePid = "2147483600";
 
 // The next training day depends on the frame the day ended in.
 std::string without_next_day(const std::string& text) {
@@ -104,6 +157,16 @@ const std::vector<real_case>& cases() {
        [](const run_context& c, const process_result&) {
          EXPECT_NE(read_file(c.save()).find("Total=147 ; before the holidays\n"), std::string::npos) << read_file(c.save());
        }},
+      {"a file with CR-only line ends, as classic Mac editors write",
+       "[save1]\rFirsttime=0\rProgress=212\rTotal=100\rDay=3\rNextworkout=46089.77\r"
+       "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r[Dailytotal]\r0=30\r1=31\r2=32\r",
+       kTrainingDay, {}, plain,
+       [](const run_context& c, const process_result&) {
+         EXPECT_EQ(without_next_day(read_file(c.save())),
+                   "[save1]\rFirsttime=0\rProgress=212\rTotal=147\rDay=4\rNextworkout=X\r"
+                   "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r3=5/3/2026\r"
+                   "[Dailytotal]\r0=30\r1=31\r2=32\r3=47\r");
+       }},
       {"an I/O error during a set save",
        months_of_training(3),
        // Launch and the overview read the file; then the first set's save
@@ -139,22 +202,16 @@ const std::vector<real_case>& cases() {
                 quoted(eio_shim().string()) + " " + plain(c);
        },
        [](const run_context& c, const process_result&) {
-         // The set done once the disk worked (set 2 at 113: 17) joins the
-         // record; what came before is kept beside it.
+         // Both sets join the record as additions (at 113: 14 and 17); the
+         // placement made on defaults gives way to the record's own code.
          const std::string now = read_file(c.save());
          expect_kept(months_of_training(3), now, {save1(keys::kTotal)});
-         EXPECT_NE(now.find("Total=50\n"), std::string::npos) << now;
-         bool aside = false;
-         for (const std::string& n : c.entries())
-           if (n.starts_with("savedata.ini.unsaved-")) {
-             aside = true;
-             const ini_document doc = ini_document::parse(read_file(c.data / n));
-             EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "113");
-             EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "14");
-           }
-         EXPECT_TRUE(aside) << ::testing::PrintToString(c.entries());
+         EXPECT_NE(now.find("Total=64\n"), std::string::npos) << now;  // 33 + 14 + 17
+         EXPECT_NE(now.find("Progress=212\n"), std::string::npos) << now;
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.pending")) << ::testing::PrintToString(c.entries());
        }},
-      {"a FIFO as savedata.ini", "", kTrainingDay,
+      {"a FIFO as savedata.ini", "", kFirstTrainingDay,
        [](run_context& c) {
          std::filesystem::remove(c.save());
          ASSERT_EQ(::mkfifo(c.save().c_str(), 0600), 0);
@@ -206,16 +263,156 @@ const std::vector<real_case>& cases() {
          for (int k = 0; k < 20; ++k) EXPECT_EQ(doc.get(keys::kDailytotal, std::to_string(k)), "47") << k;
          expect_every_line_parses(text);
        }},
-      {"a Day too large to count", "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=1e16\n[Date]\n0=1/1/2026\n",
-       kTrainingDay, {}, plain,
+      {"a full disk until the day-done screen, then 200 frames there", "", "",
+       [](run_context& c) {
+         on_full_tmpfs(c, kDayOneDone);
+         write_parts(c, kThreeSets + "press 320 750\nframes 2\ndraw\n", "frames 200\nsave\n");
+       },
+       [](const run_context& c) { return in_two_parts(c, "rm -f " + quoted((c.data / "filler").string())); },
+       [](const run_context& c, const process_result& r) {
+         EXPECT_NE(r.out.find(kRefused), std::string::npos) << r.out << r.err;
+         // Retried while the screen shows, with no access of its own.
+         const std::size_t shown = r.out.find("--- savedata.ini\n");
+         ASSERT_NE(shown, std::string::npos) << r.out;
+         const ini_document doc = ini_document::parse(r.out.substr(shown + 17));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "2");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "94");
+         EXPECT_EQ(doc.get(keys::kDailytotal, "1"), "47");
+         EXPECT_NE(read_file(c.save()).find("Day=2\n"), std::string::npos);
+       }},
+      {"a full disk until the day-done screen, then the app ends", "", "",
+       [](run_context& c) {
+         on_full_tmpfs(c, kDayOneDone);
+         write_parts(c, kThreeSets + "press 320 750\nframes 2\ndraw\n", "");
+       },
+       [](const run_context& c) { return in_two_parts(c, "rm -f " + quoted((c.data / "filler").string())); },
+       [](const run_context& c, const process_result& r) {
+         EXPECT_NE(r.out.find(kRefused), std::string::npos) << r.out << r.err;
+         const ini_document doc = ini_document::parse(read_file(c.save()));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "2");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "94");
+         EXPECT_EQ(doc.get(keys::kDate, "1"), "5/3/2026");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "212");
+       }},
+      {"a FIFO all run long, the real file back at the next launch", "", kTestedDay,
+       [](run_context& c) {
+         write_file(c.root / "real.ini", months_of_training(3));
+         std::filesystem::remove(c.save());
+         ASSERT_EQ(::mkfifo(c.save().c_str(), 0600), 0);
+         write_file(c.root / "again.play", "frames 1\nsave\n");
+       },
+       [](const run_context& c) {
+         return plain(c) + "; ls " + quoted(c.data.string()) + "; rm " + quoted(c.save().string()) + "; mv real.ini " +
+                quoted(c.save().string()) + "; " + play_line(c.data, c.root / "again.play");
+       },
+       [](const run_context& c, const process_result& r) {
+         EXPECT_NE(r.out.find(kRefused), std::string::npos) << r.out;
+         EXPECT_TRUE(r.has("savedata.ini.pending")) << r.out;
+         // The day joins the record as it is; the placement on defaults
+         // and the feedback on that code give way to its own code.
+         const std::string now = read_file(c.save());
+         const ini_document doc = ini_document::parse(now);
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "81");  // 33 + 48
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "4");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "212");
+         EXPECT_EQ(doc.get(keys::kDate, "3"), "5/3/2026");
+         EXPECT_EQ(doc.get(keys::kDailytotal, "3"), "48");
+         expect_kept(months_of_training(3), now, {save1(keys::kTotal), save1(keys::kDay), save1(keys::kNextworkout)});
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.pending")) << ::testing::PrintToString(c.entries());
+       }},
+      {"a FIFO at launch, the real file back after set 2", "", "",
+       [](run_context& c) {
+         write_file(c.root / "real.ini", "[save1]\nFirsttime=0\nProgress=123\nTotal=500\nDay=3\n[Date]\n0=1/3/2026\n1=2/3/2026\n"
+                                         "2=3/3/2026\n[Dailytotal]\n0=40\n1=41\n2=42\n");
+         std::filesystem::remove(c.save());
+         ASSERT_EQ(::mkfifo(c.save().c_str(), 0600), 0);
+         write_parts(c, kToFirstSetFromTest + kSetAndRest + kSetAndRest,
+                     "press 320 850\nframes 15\npress 320 750\nframes 2\ndraw\n");
+       },
+       [](const run_context& c) {
+         return in_two_parts(c, "rm " + quoted(c.save().string()) + "; mv real.ini " + quoted(c.save().string()));
+       },
+       [](const run_context& c, const process_result& r) {
+         const ini_document doc = ini_document::parse(read_file(c.save()));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "548") << read_file(c.save());  // 500 + 31 + 17
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "4");
+         EXPECT_EQ(doc.get(keys::kDate, "3"), "5/3/2026");
+         EXPECT_EQ(doc.get(keys::kDailytotal, "3"), "48");
+         EXPECT_EQ(doc.get(keys::kDate, "2"), "3/3/2026");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "123");
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
+         EXPECT_NE(r.out.find("Your feedback has been stored"), std::string::npos) << r.out;
+       }},
+      {"an earlier version's side file of writes made over defaults",
+       "[save1]\nFirsttime=0\nProgress=212\nTotal=100\nDay=2\n[Date]\n0=1/3/2026\n1=2/3/2026\n", "frames 1\nsave\n",
+       [](run_context& c) {
+         write_file(c.data / "savedata.ini.unsaved-20260304-101010",
+                    "[save1]\nFirsttime=0\nProgress=113\nTotal=48\nDay=1\nNextworkout=46087.77\n[Date]\n0=4/3/2026\n"
+                    "[Dailytotal]\n0=48\n");
+       },
+       plain,
        [](const run_context& c, const process_result&) {
+         const ini_document doc = ini_document::parse(read_file(c.save()));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kTotal), "148") << read_file(c.save());
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "3");
+         EXPECT_EQ(doc.get(keys::kDate, "2"), "4/3/2026");
+         EXPECT_EQ(doc.get(keys::kDailytotal, "2"), "48");
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "212");
+         EXPECT_FALSE(c.has_entry_starting("savedata.ini.unsaved-")) << ::testing::PrintToString(c.entries());
+       }},
+      {"temporary files of every name, of dead and of live writers", months_of_training(2), "frames 1\n",
+       [](run_context& c) {
+         const std::string live = std::to_string(::getpid());
+         for (const std::string name : {"savedata.ini.tmp-", "savedata.ini.unreadable-20260301-101010.tmp-",
+                                        "reminders.txt.tmp-", "savedata.ini.pending.tmp-"}) {
+           write_file(c.data / (name + kGonePid), months_of_training(2));
+           write_file(c.data / (name + live), "being written");
+         }
+       },
+       plain,
+       [](const run_context& c, const process_result&) {
+         const std::string live = std::to_string(::getpid());
+         for (const std::string& n : c.entries()) {
+           EXPECT_EQ(n.find(kGonePid), std::string::npos) << n;
+         }
+         for (const std::string name : {"savedata.ini.tmp-", "savedata.ini.unreadable-20260301-101010.tmp-",
+                                        "reminders.txt.tmp-", "savedata.ini.pending.tmp-"})
+           EXPECT_TRUE(std::filesystem::exists(c.data / (name + live))) << name;
+       }},
+      {"counts in the millions", "[save1]\nFirsttime=0\nProgress=212\nTotal=999953\nDay=7000000\n",
+       kTrainingDay + "state\n", {}, plain,
+       [](const run_context& c, const process_result& r) {
+         EXPECT_NE(read_file(c.save()).find("Total=1000000\n"), std::string::npos) << read_file(c.save());
+         EXPECT_NE(read_file(c.save()).find("Day=7000001\n"), std::string::npos) << read_file(c.save());
+         EXPECT_TRUE(r.has("daysfollowed 7000000")) << r.out;
+       }},
+      {"a data folder that is not there yet", "", "frames 1\nsave\n", {},
+       [](const run_context& c) {
+         return "umask 022; " + play_line(c.root / "home" / "share" / "corevia", c.script);
+       },
+       [](const run_context& c, const process_result& r) {
+         EXPECT_EQ(r.status, 0) << r.err;
+         for (const auto& p : {c.root / "home", c.root / "home" / "share", c.root / "home" / "share" / "corevia"})
+           EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::all,
+                     std::filesystem::perms::owner_all)
+               << p;
+       }},
+      {"a Day too large to count", "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=1e16\n[Date]\n0=1/1/2026\n",
+       kTrainingDay + "frames 16\npress 320 850\nframes 16\ndraw\n", {}, plain,
+       [](const run_context& c, const process_result& r) {
          EXPECT_TRUE(c.has_entry_starting("savedata.ini.unreadable-20260305-")) << ::testing::PrintToString(c.entries());
          for (const std::string& n : c.entries()) {
            if (n.starts_with("savedata.ini.unreadable-")) {
              EXPECT_EQ(read_file(c.data / n), "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=1e16\n[Date]\n0=1/1/2026\n");
            }
          }
-         EXPECT_NE(read_file(c.save()).find("Day=1\n"), std::string::npos);
+         // The day goes past the log's last entry, which stays.
+         const ini_document doc = ini_document::parse(read_file(c.save()));
+         EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "2");
+         EXPECT_EQ(doc.get(keys::kDate, "0"), "1/1/2026");
+         EXPECT_EQ(doc.get(keys::kDate, "1"), "5/3/2026");
+         // The record page counts the days the log holds.
+         EXPECT_NE(r.out.find(" 510 360 \"2\"\n"), std::string::npos) << r.out;
        }},
       {"a negative Day", "[save1]\nFirsttime=0\nProgress=212\nTotal=500\nDay=-5\n", kTrainingDay, {}, plain,
        [](const run_context& c, const process_result&) {
@@ -323,10 +520,12 @@ TEST(RealFiles, EachCaseKeepsTheRecordAndTellsTheTruth) {
     write_file(c.save(), k.save);
     write_file(c.script, k.script);
     if (k.setup) k.setup(c);
-    if (::testing::Test::HasFatalFailure()) continue;
+    if (c.skipped) std::printf("skipped here (no tmpfs can be mounted): %s\n", k.name);
+    if (::testing::Test::HasFatalFailure() || c.skipped) continue;
     const process_result r = run_shell(c.root, k.command(c));
     EXPECT_NE(r.status, 124) << "it hung";
     k.check(c, r);
+    if (c.mounted) ::umount2(c.data.c_str(), MNT_DETACH);
   }
   std::printf("real-file cases run: %zu\n", cases().size());
 }

@@ -15,7 +15,12 @@
 namespace corevia::testing {
 
 // The driver under test and the library that fails its disk.
-inline std::filesystem::path play_binary() { return COREVIA_PLAY; }
+// COREVIA_PLAY_UNDER_TEST runs the cases against another build (an older
+// one, to see a case fail before its fix).
+inline std::filesystem::path play_binary() {
+  const char* other = std::getenv("COREVIA_PLAY_UNDER_TEST");
+  return other && *other ? std::filesystem::path(other) : std::filesystem::path(COREVIA_PLAY);
+}
 inline std::filesystem::path eio_shim() { return COREVIA_EIO_SHIM; }
 
 // Single-quoted for the shell.

@@ -26,20 +26,14 @@ inline date_time training_day(int n) { return add_days(to_date_time({2026, 3, 5,
 // The set screen: a finished set adds its count to Total.
 inline void save_set(save_store& store, double count) {
   auto f = store.open();
-  const double total = f.read_real(keys::kSave1, keys::kTotal, 0);
-  f.write_real(keys::kSave1, keys::kTotal, total + count);
+  f.add_to_total(count);
   f.close();
 }
 
-// The feedback screen: the day is logged under the index Day held.
+// The feedback screen: the day is logged at the log's next index.
 inline void log_day(save_store& store, date_time now, double dailytotal) {
   auto f = store.open();
-  const double day = f.read_real(keys::kSave1, keys::kDay, 0);
-  f.write_real(keys::kSave1, keys::kDay, day + 1);
-  f.write_real(keys::kSave1, keys::kNextworkout, add_days(now, 1));
-  const std::string key = whole_text(day);
-  f.write_string(keys::kDate, key, date_text(now));
-  f.write_real(keys::kDailytotal, key, dailytotal);
+  f.log_day(date_text(now), dailytotal, add_days(now, 1));
   f.close();
 }
 
@@ -86,7 +80,7 @@ inline std::vector<key_name> named_keys(std::string_view text) {
     return s;
   };
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
+    const std::size_t end = text.find_first_of("\r\n");  // CR alone ends a line too
     std::string_view line = trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));

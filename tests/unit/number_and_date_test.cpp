@@ -18,11 +18,18 @@ TEST(RealText, ReadsBackExactlyAndWholeNumbersHaveNoFraction) {
     double value;
     const char* text;
   } cases[] = {{111, "111"}, {0, "0"}, {-0.0, "0"}, {270000, "270000"}, {46087.5, "46087.5"},
-               {0.1, "0.1"}, {1e21, "1e+21"}};
+               {0.1, "0.1"}, {1e5, "100000"}, {1e6, "1000000"}, {7e6, "7000000"}, {-3e7, "-30000000"},
+               {1e21, "1000000000000000000000"}, {9007199254740993.0, "9007199254740992"},
+               {1.5e-7, "1.5e-07"}, {46087.770833333336, "46087.770833333336"}};
   for (const auto& c : cases) {
     EXPECT_EQ(real_text(c.value), c.text);
     EXPECT_EQ(parse_real(real_text(c.value)), c.value == 0 ? 0.0 : c.value);
   }
+  // Whole numbers are plain digits, however large: no exponent, no point.
+  const std::string huge = real_text(1e300);
+  EXPECT_EQ(huge.size(), 301u);
+  EXPECT_EQ(huge.find_first_not_of("0123456789"), std::string::npos) << huge;
+  EXPECT_EQ(parse_real(huge), 1e300);
   // A Nextworkout with an awkward fraction survives the trip bit for bit.
   const double t = to_date_time({2026, 3, 6, 18, 30, 17}, 0.123);
   EXPECT_EQ(parse_real(real_text(t)), t);

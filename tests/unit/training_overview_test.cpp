@@ -61,10 +61,11 @@ TEST(FitnessTest, ACancelOrALateAnswerStoresNothingAndTheTestComesBack) {
   player p;
   auto r = p.run(kToTraining + "answer cancel\n");
   EXPECT_FALSE(std::filesystem::exists(p.save_path()));
-  // Leave before answering: the answer finds no receiver.
-  r = p.run(kToTraining + "press 320 850\nframes 1\nanswer ok 30\nscreens\n");
+  // A press while the prompt is open is the dialog's: Back does not leave
+  // the overview behind it.
+  r = p.run(kToTraining + "press 320 850\nframes 1\nanswer cancel\nscreens\n");
   EXPECT_FALSE(std::filesystem::exists(p.save_path()));
-  EXPECT_TRUE(r.has("screens start: start_control"));
+  EXPECT_TRUE(r.has("screens training: training_control"));
   // A non-number cannot be confirmed: it counts as a cancel.
   r = p.run(kToTraining + "answer ok many\nanswer ok\n");
   EXPECT_FALSE(std::filesystem::exists(p.save_path()));
@@ -73,8 +74,9 @@ TEST(FitnessTest, ACancelOrALateAnswerStoresNothingAndTheTestComesBack) {
 
 TEST(FitnessTest, AStaleAnswerForAnEarlierPromptIsIgnored) {
   player p;
-  // Prompt 1 is left pending; leaving and re-entering asks prompt 2.
-  const auto r = p.run(kToTraining + "press 320 850\nframes 15\npress 320 550\nframes 1\nanswer ok 30\nstate\n");
+  // Prompt 1 is cancelled; leaving and re-entering asks prompt 2, which
+  // alone takes the answer.
+  const auto r = p.run(kToTraining + "answer cancel\npress 320 850\nframes 15\npress 320 550\nframes 1\nanswer ok 30\nstate\n");
   EXPECT_TRUE(r.has("progress 113"));
 }
 

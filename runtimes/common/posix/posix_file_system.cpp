@@ -13,6 +13,7 @@
 #include <climits>
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace corevia {
 
@@ -178,9 +179,25 @@ bool posix_file_system::remove(const std::filesystem::path& path) {
 }
 
 bool posix_file_system::make_folder(const std::filesystem::path& folder) {
+  // Private storage, whatever the umask: other users may not even list
+  // the names in it. Each folder made is flushed into its parent, up to
+  // the first one that existed, so a power cut cannot lose a new folder
+  // with a saved file in it.
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return !ec && std::filesystem::is_directory(folder, ec);
+  std::vector<std::filesystem::path> missing;
+  for (std::filesystem::path at = folder.lexically_normal(); !at.empty(); at = at.parent_path()) {
+    if (at.filename().empty() && at.has_parent_path() && at != at.root_path()) continue;  // "a/b/"
+    if (std::filesystem::exists(at, ec)) break;
+    missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+    if (::mkdir(at->c_str(), 0700) != 0 && errno != EEXIST) return false;
+    ::chmod(at->c_str(), 0700);
+  }
+  for (const std::filesystem::path& made : missing)
+    sync_folder(made.has_parent_path() ? made.parent_path() : std::filesystem::path("."));
+  return std::filesystem::is_directory(folder, ec);
 }
 
 std::vector<std::string> posix_file_system::list(const std::filesystem::path& folder) {

@@ -44,7 +44,9 @@
 #include "runtimes/desktop/reminders/child_process.h"
 #include "runtimes/desktop/reminders/data_folder.h"
 #include "runtimes/desktop/reminders/reminder_delivery.h"
+#include "runtimes/desktop/reminders/reminder_handoff.h"
 #include "runtimes/desktop/reminders/reminder_lock.h"
+#include "runtimes/desktop/reminders/shown_reminders.h"
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/desktop/reminders/wake_up.h"
 #include "runtimes/common/posix/assets.h"
@@ -80,6 +82,9 @@ struct remind_state {
   date_time retry_at = 0;
   // Delivering under the running Corevia's folder lock.
   bool for_app = false;
+  // Shown but still in the book (a full disk).
+  shown_reminders shown{shown_reminders::default_file()};
+  bool kept = false;
 };
 
 remind_state* state = nullptr;
@@ -163,7 +168,7 @@ bool show_notice(const char* text) {
 void arm() {
   // Read under the arm lock: the last to arm saw the latest book.
   const reminder_lock lock(state->folder, reminder_lock_kind::arm, 15'000);
-  state->waker->arm(desktop::next_wake(state->files, state->folder, local_now()));
+  state->waker->arm(desktop::next_wake(state->files, state->folder, local_now(), &state->shown));
 }
 
 // One round: deliver what is due, arrange the next start. False when a
@@ -171,17 +176,27 @@ void arm() {
 bool round() {
   bool ok = true;
   if (local_now() >= state->retry_at) {
-    // Held through the delivery, so Corevia does not start in the middle
-    // of it; while Corevia runs, delivering is its own.
+    // While Corevia runs, delivering is its own. Its lock is taken only
+    // until this process holds the delivery lock, which keeps Corevia's
+    // own helper from showing the same reminders: a notification service
+    // slow to answer must not keep Corevia from starting.
     folder_lock app;
     const bool may_change =
         state->for_app || app.take(state->folder) == folder_lock::outcome::held;
     const reminder_lock lock(state->folder, reminder_lock_kind::deliver, 0);
-    // Another one delivering right now takes everything due.
+    app = folder_lock{};
+    // Another one delivering right now takes everything due; Corevia's
+    // helper says so, and Corevia looks again later.
+    if (state->for_app && !lock.held()) ok = false;
     if (may_change && lock.held()) {
       libnotify_notifier notifier;
-      const delivery d = deliver_due(state->files, state->folder, notifier, local_now());
+      const delivery d = deliver_due(state->files, state->folder, notifier, local_now(), &state->shown);
       ok = !d.failed;
+      if (d.kept > 0) {
+        state->kept = true;
+        std::fprintf(stderr, "corevia-remind: %zu shown reminder(s) could not leave %s; not shown again today\n",
+                     d.kept, std::string(reminder_book::kFileName).c_str());
+      }
       if (d.failed) state->retry_at = add_days(local_now(), kRetryMinutes / (24 * 60));
     }
   }
@@ -191,7 +206,8 @@ bool round() {
 
 // Seconds until the waiter looks again.
 unsigned seconds_to_next() {
-  const std::optional<date_time> next = desktop::next_wake(state->files, state->folder, local_now());
+  const std::optional<date_time> next =
+      desktop::next_wake(state->files, state->folder, local_now(), &state->shown);
   if (!next) return 0;
   const double seconds = (*next - local_now()) * 86400.0;
   return static_cast<unsigned>(std::clamp(std::ceil(seconds), 1.0, double(kRecheckSeconds)));
@@ -238,6 +254,9 @@ bool adopt_app_lock() {
 
 // Becomes the waiter unless another one runs.
 bool become_waiter() {
+  // Taken once: a second open-file-description lock would conflict with
+  // this process's own first one.
+  if (state->waiting) return true;
   state->wait_lock = std::make_unique<reminder_lock>(state->folder, reminder_lock_kind::wait, 0);
   state->waiting = state->wait_lock->held();
   return state->waiting;
@@ -260,6 +279,7 @@ int main(int argc, char** argv) {
 
   remind_state s;
   state = &s;
+  s.shown.load(local_now());
   s.folder = data_folder();
   s.program = own_executable();
   const session_paths session = session_paths_from_environment();
@@ -301,7 +321,7 @@ int main(int argc, char** argv) {
     // Corevia's lock goes back before any waiting for a click.
     ::close(child_launcher::kInheritedFd);
     s.for_app = false;
-    status = delivered ? 0 : 1;
+    status = !delivered ? 1 : s.kept ? reminder_handoff::kKeptStatus : 0;
     if (s.open_notifications > 0) {
       g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
       g_main_loop_run(s.loop);

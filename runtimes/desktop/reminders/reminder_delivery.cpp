@@ -14,16 +14,29 @@ namespace {
 // costs this much at most.
 constexpr int kBookPatienceMs = 2000;
 
-std::optional<date_time> wake_for(const reminder_book& book, date_time now) {
-  const std::optional<date_time> next = book.next_fire_time();
+std::optional<date_time> wake_for(const reminder_book& book, date_time now,
+                                  const shown_reminders* shown) {
+  const std::optional<date_time> next = next_to_show(book, now, shown);
   if (!next) return std::nullopt;
   return *next > now ? *next : add_days(now, kRetryMinutes / (24 * 60));
 }
 
 }  // namespace
 
+std::optional<date_time> next_to_show(const reminder_book& book, date_time now,
+                                      const shown_reminders* shown) {
+  std::optional<date_time> next;
+  for (const reminder& r : book.pending()) {
+    date_time at = r.fire_time;
+    if (shown)
+      if (const std::optional<date_time> until = shown->remembered_until(r, now)) at = std::max(at, *until);
+    if (!next || at < *next) next = at;
+  }
+  return next;
+}
+
 delivery deliver_due(file_system& files, const std::filesystem::path& folder,
-                     reminder_notifier& notifier, date_time now) {
+                     reminder_notifier& notifier, date_time now, shown_reminders* shown) {
   delivery result;
   std::vector<reminder> due;
   {
@@ -31,8 +44,9 @@ delivery deliver_due(file_system& files, const std::filesystem::path& folder,
     reminder_book book(files, folder);
     book.load();
     due = book.due(now);
+    if (shown) std::erase_if(due, [&](const reminder& r) { return shown->contains(r, now); });
     if (due.empty()) {
-      result.next_wake = wake_for(book, now);
+      result.next_wake = wake_for(book, now, shown);
       return result;
     }
   }
@@ -40,7 +54,7 @@ delivery deliver_due(file_system& files, const std::filesystem::path& folder,
   const reminder& latest = due.back();
   if (!notifier.show(latest, due.size())) {
     result.failed = true;
-    result.next_wake = next_wake(files, folder, now);
+    result.next_wake = next_wake(files, folder, now, shown);
     return result;
   }
   const reminder_lock lock(folder, reminder_lock_kind::book, kBookPatienceMs);
@@ -48,18 +62,27 @@ delivery deliver_due(file_system& files, const std::filesystem::path& folder,
   reminder_book book(files, folder);
   book.load();
   const std::size_t before = book.pending().size();
-  book.remove(due);
-  result.delivered = before - book.pending().size();
-  result.next_wake = wake_for(book, now);
+  const bool rewritten = book.remove(due);
+  result.delivered = rewritten ? before - book.pending().size() : 0;
+  if (!rewritten) {
+    // Still in the file: remembered, so not shown again.
+    result.kept = due.size();
+    if (shown) shown->add(due, now);
+    // The book as the file has it.
+    book.load();
+  } else if (shown) {
+    shown->forget(due);
+  }
+  result.next_wake = wake_for(book, now, shown);
   return result;
 }
 
 std::optional<date_time> next_wake(file_system& files, const std::filesystem::path& folder,
-                                   date_time now) {
+                                   date_time now, const shown_reminders* shown) {
   const reminder_lock lock(folder, reminder_lock_kind::book, kBookPatienceMs);
   reminder_book book(files, folder);
   book.load();
-  return wake_for(book, now);
+  return wake_for(book, now, shown);
 }
 
 }  // namespace corevia::desktop

@@ -31,11 +31,13 @@ void reminder_handoff::schedule(date_time fire_time, std::string_view title,
     std::fprintf(stderr, "corevia: cannot start %s\n", helper_.c_str());
 }
 
-void reminder_handoff::reread(date_time now) {
+void reminder_handoff::reread(date_time now, bool kept) {
   const reminder_lock lock(folder_, reminder_lock_kind::book, kBookPatienceMs);
   reminder_book book(files_, folder_);
   book.load();
-  look_at_ = book.next_fire_time();
+  shown_.load(now);
+  if (kept) shown_.add(book.due(now), now);
+  look_at_ = next_to_show(book, now, &shown_);
   // Nothing pending: the next look is after the next schedule().
   if (!look_at_) look_at_ = add_days(now, 36500);
 }
@@ -45,9 +47,10 @@ void reminder_handoff::deliver_due(date_time now) {
   if (delivering_ >= 0) {
     if (children_.running(delivering_)) return;
     // It ended: a failed delivery is tried again after the retry delay.
-    const bool delivered = children_.exit_status(delivering_) == 0;
+    const std::optional<int> status = children_.exit_status(delivering_);
+    const bool delivered = status == 0 || status == kKeptStatus;
     delivering_ = -1;
-    reread(now);
+    reread(now, status == kKeptStatus);
     if (!delivered && *look_at_ <= now) look_at_ = add_days(now, kRetryMinutes / (24 * 60));
   }
   if (!look_at_) reread(now);

@@ -18,6 +18,7 @@
 #include "runtimes/desktop/reminders/child_process.h"
 #include "platform/platform.h"
 #include "runtimes/common/posix/posix_file_system.h"
+#include "runtimes/desktop/reminders/shown_reminders.h"
 
 namespace corevia::desktop {
 
@@ -26,6 +27,9 @@ class reminder_handoff final : public notifications {
   // The book lock is held for milliseconds; past this wait the app gives
   // up on the lock rather than stall a frame, and writes anyway.
   static constexpr int kBookPatienceMs = 250;
+  // corevia-remind --for-app's exit status when it showed what was due
+  // but could not take it off the book.
+  static constexpr int kKeptStatus = 3;
 
   // `folder_lock_fd`: the descriptor holding the data folder's lock
   // (folder_lock); negative when the app holds none, and then nothing is
@@ -49,7 +53,9 @@ class reminder_handoff final : public notifications {
   static std::filesystem::path default_helper();
 
  private:
-  void reread(date_time now);
+  // `kept`: the last helper showed what was due but could not take it
+  // off the book.
+  void reread(date_time now, bool kept = false);
 
   posix_file_system files_;
   std::filesystem::path folder_, helper_;
@@ -58,6 +64,8 @@ class reminder_handoff final : public notifications {
   pid_t delivering_ = -1;
   // When to look at the file next; none: at the next call.
   std::optional<date_time> look_at_;
+  // Shown but still in the file (a full disk): not handed over again.
+  shown_reminders shown_{shown_reminders::default_file()};
 };
 
 }  // namespace corevia::desktop

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <tuple>
 #include <fstream>
 #include <sstream>
 
@@ -25,12 +27,27 @@ bool has_control_characters(const std::string& s) {
   return false;
 }
 
-// The program of a systemd command line, quoted. Its % is doubled (a
-// specifier otherwise); $ stays, since the program itself is not expanded;
-// systemd refuses a program path with a backslash or a quote in it, so
-// such a path has no unit.
+// One quoted word of a systemd command line: \ and " escaped C-style, %
+// doubled (a specifier otherwise), $ doubled (an expansion in an argument).
+std::string systemd_word(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    if (c == '%' || c == '$') out += c;
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The program of a systemd command line. systemd takes no executable name
+// with a backslash or a quote in it, so such a program is started through
+// env, its path then being an argument.
+bool systemd_refuses_as_executable(const std::string& s) {
+  return s.find_first_of("\\\"'") != std::string::npos;
+}
 std::optional<std::string> systemd_program(const std::string& s) {
-  if (has_control_characters(s) || s.find_first_of("\\\"") != std::string::npos) return std::nullopt;
+  if (has_control_characters(s)) return std::nullopt;
+  if (systemd_refuses_as_executable(s)) return "/usr/bin/env " + systemd_word(s);
   std::string out = "\"";
   for (const char c : s) {
     if (c == '%') out += '%';
@@ -39,9 +56,10 @@ std::optional<std::string> systemd_program(const std::string& s) {
   return out + "\"";
 }
 
-// One argument of a desktop entry's Exec: quoted, with " ` $ \ escaped
-// inside the quotes, then the backslashes escaped again for the string
-// value, and % doubled (field codes).
+// One argument of a desktop entry's Exec, by the desktop entry rules:
+// quoted, with " ` $ \ escaped inside the quotes, then the backslashes
+// escaped again for the string value. A % (a field code's start) may not
+// stand inside quotes: it is written between quoted parts, as %%.
 std::optional<std::string> desktop_exec_word(const std::string& s) {
   if (has_control_characters(s)) return std::nullopt;
   std::string out = "\"";
@@ -51,11 +69,50 @@ std::optional<std::string> desktop_exec_word(const std::string& s) {
       case '`': out += "\\\\`"; break;
       case '$': out += "\\\\$"; break;
       case '\\': out += "\\\\\\\\"; break;
-      case '%': out += "%%"; break;
+      case '%': out += "\"%%\""; break;
       default: out += c;
     }
   }
   return out + "\"";
+}
+
+// A wall-clock time of this zone as systemd reads it in UTC; a time that
+// does not exist here (a spring-forward gap) is the first that does after
+// it, so it still comes.
+std::string utc_calendar_text(date_time wake) {
+  const civil_time c = to_civil(wake);
+  std::tm want{};
+  want.tm_year = c.year - 1900;
+  want.tm_mon = c.month - 1;
+  want.tm_mday = c.day;
+  want.tm_hour = c.hour;
+  want.tm_min = c.minute;
+  want.tm_sec = c.second;
+  const auto key = [](const std::tm& t) {
+    return std::make_tuple(t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  };
+  std::tm probe = want;
+  probe.tm_isdst = -1;
+  std::time_t at = std::mktime(&probe);
+  std::tm local{};
+  if (at != -1 && localtime_r(&at, &local) && key(local) != key(want)) {
+    // In a gap: the earliest second, within the few hours around, whose
+    // wall-clock time is not before the wanted one.
+    std::time_t lo = at - 4 * 3600, hi = at + 4 * 3600;
+    while (lo < hi) {
+      const std::time_t mid = lo + (hi - lo) / 2;
+      std::tm m{};
+      localtime_r(&mid, &m);
+      if (key(m) < key(want)) lo = mid + 1;
+      else hi = mid;
+    }
+    at = lo;
+  }
+  std::tm utc{};
+  gmtime_r(&at, &utc);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
 }
 
 bool write_file(const std::filesystem::path& file, const std::string& text) {
@@ -107,12 +164,13 @@ bool user_manager_runs(const session_paths& paths) {
 }
 
 std::string timer_unit_text(date_time wake) {
-  // OnCalendar is read in the local time zone, as date-times are.
+  // In UTC: a local wall-clock time in a spring-forward gap would never
+  // elapse.
   return "[Unit]\n"
          "Description=Corevia workout reminder\n"
          "\n"
          "[Timer]\n"
-         "OnCalendar=" + timestamp_text(wake) + "\n"
+         "OnCalendar=" + utc_calendar_text(wake) + "\n"
          // To the second, not the default minute.
          "AccuracySec=1s\n"
          "Persistent=true\n"
@@ -135,13 +193,16 @@ std::optional<std::string> service_unit_text(const std::filesystem::path& progra
 }
 
 std::optional<std::string> autostart_entry_text(const std::filesystem::path& program) {
-  const std::optional<std::string> exec = desktop_exec_word(program.string());
-  if (!exec) return std::nullopt;
+  const std::optional<std::string> word = desktop_exec_word(program.string());
+  if (!word) return std::nullopt;
+  // GLib looks for the program as the Exec names it, before a %% becomes
+  // %: a program with a % in its path is started through env.
+  const std::string exec = program.string().find('%') == std::string::npos ? *word : "env " + *word;
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Corevia reminders\n"
          "Comment=Shows Corevia's workout reminders when they fall due\n"
-         "Exec=" + *exec + " --wait\n"
+         "Exec=" + exec + " --wait\n"
          "Terminal=false\n"
          "NoDisplay=true\n";
 }

@@ -9,10 +9,12 @@
 //   $XDG_CONFIG_HOME/autostart, that starts corevia-remind --wait at each
 //   login; it then waits for the next due time.
 //
-// With nothing pending every file is removed again. The program's path
-// goes into the files quoted for their formats; a path systemd refuses (a
-// quote or a backslash in it) takes the autostart entry, and one that
-// cannot be written safely at all (a line break) arranges nothing. No SDL.
+// The timer is written in UTC, so a time in a spring-forward gap still
+// comes (at the gap's end). With nothing pending every file is removed
+// again. The program's path goes into the files quoted for their formats
+// (a path systemd takes as no executable name, with a quote or a
+// backslash, is started through env); one that cannot be written safely
+// at all (a line break) arranges nothing. No SDL.
 #pragma once
 
 #include <filesystem>

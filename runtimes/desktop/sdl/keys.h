@@ -12,10 +12,7 @@
 
 namespace corevia::sdl {
 
-struct mapped_key {
-  entry_key key;
-  int digit = 0;
-};
+using mapped_key = entry_press;
 
 // Digits of the main row and the keypad, Backspace/Delete, Enter (both),
 // Escape and the phone's back key; nothing for any other key.

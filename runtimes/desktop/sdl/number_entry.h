@@ -11,11 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "runtimes/common/entry_key.h"
 #include "runtimes/common/layout/geometry.h"
 
 namespace corevia::sdl {
-
-enum class entry_key { digit, erase, ok, cancel };
 
 struct entry_outcome {
   bool confirmed = false;

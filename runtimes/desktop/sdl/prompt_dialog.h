@@ -13,12 +13,13 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/desktop/sdl/number_entry.h"
 #include "runtimes/desktop/sdl/overlay.h"
 
 namespace corevia::sdl {
 
-class prompt_dialog final : public prompt_service {
+class prompt_dialog final : public prompt_service, public dialog_input {
  public:
   int show(std::string_view text, int default_value) override;
   // The oldest answer not yet handed to the app.
@@ -31,6 +32,11 @@ class prompt_dialog final : public prompt_service {
   // A press at canvas (x, y); true when it hit one of the keypad's buttons.
   bool press(double x, double y);
   void key(entry_key k, int digit = 0);
+
+  // As the input router sees it.
+  bool dialog_shown() const override { return showing(); }
+  bool dialog_press(double x, double y) override { return press(x, y); }
+  void dialog_key(const entry_press& k) override { key(k.key, k.digit); }
 
  private:
   struct request {

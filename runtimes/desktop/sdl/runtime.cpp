@@ -14,6 +14,7 @@
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/common/posix/system_clock.h"
 #include "runtimes/common/house_ads.h"
+#include "runtimes/common/input_router.h"
 #include "runtimes/desktop/sdl/app_keys.h"
 #include "runtimes/desktop/sdl/cue_relay.h"
 #include "runtimes/desktop/sdl/desktop_services.h"
@@ -126,6 +127,7 @@ struct runtime::impl {
   browser_feed_dialog feed;
   house_ads ads;
   quiet_observer observer;
+  input_router input{ads, prompt};
   cue_relay cues{*audio,
                  {[this] { return focused(); },
                   [this] { SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED); },
@@ -137,13 +139,12 @@ struct runtime::impl {
   bool dirty = true;  // the window needs drawing whatever the frame
   bool first_frame = true;
   bool quit = false;
-  std::vector<press> presses;
-  std::vector<app_key> keys;  // pressed since the last frame
 };
 
 bool runtime::impl::open_window() {
   // SDL keeps the screen awake by default; the app asks for it itself.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  guard_x11_connection();  // before SDL opens the display
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no video: %s", SDL_GetError());
     return false;
@@ -172,7 +173,6 @@ bool runtime::impl::open_window() {
       h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
     }
   }
-  guard_x11_connection();
   window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
@@ -220,13 +220,7 @@ std::optional<press> runtime::impl::mouse_press(int x, int y) const {
 
 void runtime::impl::take_press(std::optional<press> p) {
   if (!p) return;  // in a bar
-  // Top first: the interstitial, then the dialog, then the app.
-  if (ads.take_press()) return;
-  if (prompt.showing()) {
-    if (prompt.press(p->x, p->y)) audio->click();
-    return;
-  }
-  presses.push_back(*p);
+  if (input.route(*p) == routed::dialog_button) audio->click();
 }
 
 void runtime::impl::handle(const SDL_Event& e) {
@@ -265,15 +259,12 @@ void runtime::impl::handle(const SDL_Event& e) {
         take_press(letterbox::fit(ow, oh).to_canvas(e.tfinger.x * ow, e.tfinger.y * oh));
       }
       break;
-    case SDL_KEYDOWN:
-      if (prompt.showing()) {
-        if (ads.interstitial_shown()) break;
-        if (const std::optional<mapped_key> k = map_key(e.key.keysym.sym))
-          prompt.key(k->key, k->digit);
-      } else if (!e.key.repeat) {
-        if (const std::optional<app_key> k = app_key_for(e.key.keysym.sym)) keys.push_back(*k);
-      }
+    case SDL_KEYDOWN: {
+      // A held key presses the app's buttons once; the dialog takes repeats.
+      const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym);
+      input.route(key_input{k, map_key(e.key.keysym.sym)});
       break;
+    }
     default: break;
   }
 }
@@ -305,6 +296,7 @@ platform runtime::services() {
 int runtime::run(app_loop& a) {
   impl& i = *impl_;
   if (!ok()) return 1;
+  i.input.attach(a);
   a.launch();
   // What fell due while Corevia was closed; corevia-remind shows it.
   i.notify.deliver_due(i.clock.now());
@@ -360,12 +352,9 @@ int runtime::run(app_loop& a) {
     if (i.quit) break;
     sleep.settle(a);
 
-    // A key is the press of the button it stands for on the screen in
-    // front, taken like a touch (the dialog and the interstitial first).
-    for (const app_key k : std::exchange(i.keys, {})) i.take_press(a.press_for_key(k));
     for (int f = 0; f < due; ++f) {
       std::vector<press> batch;
-      if (f == 0) batch.swap(i.presses);
+      if (f == 0) batch = i.input.take_presses();
       std::vector<prompt_answer> answers;
       while (const std::optional<prompt_answer> answer = i.prompt.poll()) answers.push_back(*answer);
       a.run_frame({batch, answers});
@@ -386,6 +375,9 @@ int runtime::run(app_loop& a) {
       i.set_window_icon();
     }
   }
+  // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,
+  // destroyed from outside), the last save is tried before the exit.
+  a.flush();
   if (x11_window_gone()) leave_after_window_gone();
   return 0;
 }

@@ -45,6 +45,7 @@ int on_error(Display*, XErrorEvent* e) {
 
 void guard_x11_connection() {
 #ifdef COREVIA_HAVE_X11
+  XSetErrorHandler(on_error);
   XSetIOErrorHandler(on_connection_lost);
 #endif
 }

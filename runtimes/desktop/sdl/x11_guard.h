@@ -16,8 +16,11 @@ union SDL_Event;
 
 namespace corevia::sdl {
 
-// Installs the handler for a lost connection; call before the window is
-// made (it serves any Xlib display of the process).
+// Installs Xlib's handlers for failed requests and a lost connection;
+// call before SDL opens its display. SDL keeps the handler it finds then
+// as the one its own falls back to and puts back when it quits, so a
+// failed request answered while SDL closes the display still lands here,
+// not in Xlib's default handler, which exits with status 1.
 void guard_x11_connection();
 
 // Installs the handlers for `window`, and asks SDL for the window system's

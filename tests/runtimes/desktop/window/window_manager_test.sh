@@ -58,10 +58,12 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 export HOME="$work/home" SDL_AUDIODRIVER=dummy
 save="$work/data/corevia/savedata.ini"
 
-# An X server that answers. Its number is out before it answers, and on a
-# busy machine one may give up while starting: it is given three tries.
+# An X server that answers. Its number is out before it answers, on a
+# busy machine one may give up while starting, and servers started at the
+# same moment can race for one number: it is given ten tries, a little
+# apart at random.
 x_answers() { xprop -root > /dev/null 2>&1; }
-for try in 1 2 3; do
+for try in $(seq 10); do
   : > "$work/display"
   exec 3> "$work/display"
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
@@ -74,6 +76,7 @@ for try in 1 2 3; do
   echo "the X server did not answer (try $try)"
   kill "$x" 2>/dev/null || true
   wait "$x" 2>/dev/null || true
+  sleep "0.$((RANDOM % 9 + 1))"
 done
 x_answers || fail "no X server"
 

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# corevia-remind as it runs on a desktop with no systemd user manager,
+# against a real D-Bus session bus and a real notification daemon (dunst
+# under Xvfb): the waiter that --arm leaves, a full disk, install paths
+# with every special character. Run as root, the disk is a small tmpfs;
+# as anyone else that part is skipped.
+#
+#   remind_waiter_test.sh PATH/TO/corevia-remind
+#
+# COREVIA_LEAD_SECONDS: how far ahead the waited reminder lies (default 3).
+set -euo pipefail
+remind_built="$(readlink -f "$1")"
+lead="${COREVIA_LEAD_SECONDS:-3}"
+for tool in dbus-daemon dbus-send dunst dunstctl Xvfb; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
+done
+
+work="$(mktemp -d)"
+pids=()
+mounted=""
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- daemon log"; grep -E "^	(summary|body):" "$work/dunst.log" 2>/dev/null || true; exit 1; }
+
+mkdir -p "$work/bin" "$work/data/corevia" "$work/config" "$work/run" "$work/home" "$work/state"
+chmod 700 "$work/run"
+cp "$remind_built" "$work/bin/corevia-remind"
+printf '#!/bin/sh\ntouch "%s/opened"\n' "$work" > "$work/bin/corevia"
+chmod +x "$work/bin/corevia"
+remind="$work/bin/corevia-remind"
+book="$work/data/corevia/reminders.txt"
+entry="$work/config/autostart/corevia-remind.desktop"
+
+exec 3> "$work/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cat > "$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --nofork --config-file="$work/bus.conf" > "$work/bus.log" 2>&1 &
+pids+=($!)
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
+
+# No user manager in this session.
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+  XDG_STATE_HOME="$work/state" HOME="$work/home"
+
+printf '[global]\n    follow = none\n[urgency_normal]\n    timeout = 0\n' > "$work/dunstrc"
+name_owned() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
+}
+start_daemon() {
+  dunst -conf "$work/dunstrc" -print >> "$work/dunst.log" 2>> "$work/dunst.err" &
+  dunst_pid=$!
+  pids+=("$dunst_pid")
+  for _ in $(seq 200); do name_owned && return 0; sleep 0.05; done
+  fail "dunst did not take the bus name"
+}
+stop_daemon() {
+  kill "$dunst_pid"
+  wait "$dunst_pid" 2>/dev/null || true
+  for _ in $(seq 200); do name_owned || return 0; sleep 0.05; done
+  fail "dunst did not stop"
+}
+start_daemon
+
+received() { grep -c "^	summary: " "$work/dunst.log" 2>/dev/null || true; }
+mark() { base="$(received)"; }
+since() { echo $(( $(received) - base )); }
+write_book() { # stdin: lines "SECONDS_FROM_NOW MESSAGE"; fire times in local days
+  local zone epoch
+  zone="$(date +%z)"
+  epoch="$(date +%s)"
+  awk -v epoch="$epoch" -v zone="$zone" '
+    BEGIN {
+      sign = substr(zone, 1, 1) == "-" ? -1 : 1
+      local = epoch + sign * (substr(zone, 2, 2) * 3600 + substr(zone, 4, 2) * 60)
+      print "corevia-reminders 1"
+    }
+    {
+      offset = $1
+      sub(/^[^ ]+ /, "")
+      printf "%.17g\tTime to Workout!\t%s\tdaily_reward\n", (local + offset) / 86400 + 25569, $0
+    }' > "${1:-$book}"
+}
+ends_within() { # PID SECONDS
+  for _ in $(seq $(($2 * 20))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  return 1
+}
+
+echo "== --arm with no user manager leaves a waiter, which delivers on time"
+mark
+printf '%s\n' "$lead Right on time." "7200 Later on." | write_book
+due_at=$(( $(date +%s) + lead ))
+"$remind" --arm &
+armed=$!
+pids+=("$armed")
+sleep 1
+kill -0 "$armed" 2>/dev/null || fail "--arm left no process waiting"
+[ -f "$entry" ] || fail "no autostart entry for the next login"
+for _ in $(seq $(( (lead + 10) * 10 ))); do [ "$(since)" -ge 1 ] && break; sleep 0.1; done
+[ "$(since)" = 1 ] || fail "the waiter did not deliver ($(since) notifications)"
+late=$(( $(date +%s) - due_at ))
+grep -q "^	body: 'Right on time.'" "$work/dunst.log" || fail "wrong text"
+grep -q "Right on time" "$book" && fail "the delivered reminder is still in the file"
+kill -0 "$armed" 2>/dev/null || fail "the waiter ended with a reminder pending"
+echo "delivered ${late} s after its time, by the waiter --arm left"
+kill "$armed"; wait "$armed" 2>/dev/null || true
+
+echo "== a second --arm beside a waiter ends at once"
+printf '%s\n' "7200 Later on." | write_book
+"$remind" --wait &
+waiter=$!
+pids+=("$waiter")
+sleep 0.5
+timeout 10 "$remind" --arm || fail "the second --arm failed or hung"
+kill -0 "$waiter" 2>/dev/null || fail "the first waiter ended"
+kill "$waiter"; wait "$waiter" 2>/dev/null || true
+
+if [ -n "${COREVIA_SILENT_SERVICE:-}" ]; then
+  echo "== a service that takes the name and never answers does not keep Corevia out"
+  stop_daemon
+  "$COREVIA_SILENT_SERVICE" > "$work/silent.out" &
+  silent=$!
+  pids+=("$silent")
+  for _ in $(seq 100); do grep -q owned "$work/silent.out" && break; sleep 0.05; done
+  grep -q owned "$work/silent.out" || fail "the silent service did not take the name"
+  printf '%s\n' "-60 Nobody answers." | write_book
+  "$remind" --once 2> /dev/null &
+  once=$!
+  pids+=("$once")
+  sleep 1
+  kill -0 "$once" 2>/dev/null || fail "the delivery did not wait for the service"
+  start=$(date +%s%N)
+  flock -w 20 "$work/data/corevia/corevia.lock" true || fail "the folder lock was held for 20 s"
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$took" -le 3000 ] || fail "Corevia was kept out for ${took} ms"
+  echo "the folder lock was free ${took} ms after asking, while the delivery waits"
+  kill "$silent"; wait "$silent" 2>/dev/null || true
+  kill "$once" 2>/dev/null; wait "$once" 2>/dev/null || true
+  start_daemon
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== a full disk: shown once, not again, though it cannot leave the file"
+  full="$work/full"
+  mkdir -p "$full"
+  mount -t tmpfs -o size=64k tmpfs "$full"
+  mounted="$full"
+  mkdir -p "$full/data/corevia" "$full/state"
+  printf '%s\n' "-60 Stuck on a full disk." | write_book "$full/data/corevia/reminders.txt"
+  cp "$full/data/corevia/reminders.txt" "$work/before.txt"
+  dd if=/dev/zero of="$full/filler" bs=1k count=128 2>/dev/null || true
+  mark
+  # The state file on a disk that has room: each run knows what was shown.
+  XDG_DATA_HOME="$full/data" "$remind" --once 2> "$work/once.err" || fail "first delivery failed"
+  XDG_DATA_HOME="$full/data" "$remind" --once 2>> "$work/once.err" || fail "second run failed"
+  [ "$(since)" = 1 ] || fail "two runs on a full disk showed $(since) notifications"
+  cmp -s "$full/data/corevia/reminders.txt" "$work/before.txt" || fail "the book changed on a full disk"
+  grep -q "not shown again" "$work/once.err" || fail "nothing said: $(cat "$work/once.err")"
+  # The state file on the full disk too: the waiter remembers in memory.
+  rm -rf "$work/state"
+  mark
+  XDG_DATA_HOME="$full/data" XDG_STATE_HOME="$full/state" "$remind" --wait 2> /dev/null &
+  waiter=$!
+  pids+=("$waiter")
+  sleep 70  # past the waiter's next look at the book
+  [ "$(since)" = 1 ] || fail "the waiter on a full disk showed $(since) notifications in 70 s"
+  kill "$waiter"; wait "$waiter" 2>/dev/null || true
+  umount "$full"; mounted=""
+fi
+
+echo "== install paths with special characters: the entry is valid and runs this program"
+dunstctl close-all
+printf '%s\n' "7200 Later on." | write_book
+checked=0
+for c in ' ' '%' '\' '"' "'" '$' '`' ';' '&' '#' '=' '%%' '%u' '\\' '\$'; do
+  dir="$work/inst/a${c}b/bin"
+  mkdir -p "$dir"
+  cp "$remind_built" "$dir/corevia-remind"
+  rm -f "$entry"
+  "$dir/corevia-remind" --arm &
+  armed=$!
+  for _ in $(seq 100); do [ -f "$entry" ] && break; sleep 0.05; done
+  kill "$armed" 2>/dev/null; wait "$armed" 2>/dev/null || true
+  [ -f "$entry" ] || fail "[$c] no autostart entry"
+  if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$entry" > "$work/validate" 2>&1 || fail "[$c] invalid entry: $(cat "$work/validate")"
+  fi
+  if command -v gio > /dev/null; then
+    # What GLib starts from the entry: a stand-in at the program's path.
+    printf '#!/bin/sh\nprintf "%%s|%%s\\n" "$0" "$*" > "%s/launched"\n' "$work" > "$dir/corevia-remind"
+    rm -f "$work/launched"
+    gio launch "$entry" 2> "$work/gio.err" || fail "[$c] GLib refuses the entry: $(cat "$work/gio.err") $(grep Exec= "$entry")"
+    for _ in $(seq 100); do [ -s "$work/launched" ] && break; sleep 0.05; done
+    [ "$(cat "$work/launched" 2>/dev/null)" = "$dir/corevia-remind|--wait" ] ||
+      fail "[$c] GLib started <$(cat "$work/launched" 2>/dev/null)> from $(grep Exec= "$entry")"
+  fi
+  checked=$((checked + 1))
+done
+echo "$checked install paths checked"
+
+echo "remind waiter test: passed"

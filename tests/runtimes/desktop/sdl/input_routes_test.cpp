@@ -1,0 +1,252 @@
+// One table of input sequences through the routes of the desktop, the web
+// and the headless runtimes: the same presses and keys give the app the same presses,
+// and leave the interstitial and the dialog the same (the desktop's rule:
+// the interstitial first, then the dialog, then the app).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtimes/common/house_ads.h"
+#include "runtimes/common/input_router.h"
+#include "runtimes/desktop/sdl/prompt_dialog.h"
+#include "runtimes/headless/session.h"
+#include "runtimes/web/web_files.h"
+#include "runtimes/web/web_runtime.h"
+
+namespace corevia {
+namespace {
+
+// An app that writes down what reaches it; Enter and 1 stand for presses.
+class probe_app final : public app_loop {
+ public:
+  explicit probe_app(const platform& os) : os_(os) {}
+  void launch() override {
+    os_.ads.init("sponsor");
+    os_.ads.load_interstitial();
+  }
+  void run_frame(const frame_input& in) override {
+    ++frame_;
+    for (const press& p : in.presses) log << "press " << p.x << ' ' << p.y << '\n';
+    for (const prompt_answer& a : in.answers) log << "answer " << a.id << ' ' << a.status << '\n';
+  }
+  const display_list& frame() const override { return drawn_; }
+  long long frame_number() const override { return frame_; }
+  bool flush() override { return true; }
+  std::optional<press> press_for_key(app_key k) const override {
+    if (k == app_key::enter) return press{320, 800};
+    if (k == app_key::digit_1) return press{100, 100};
+    return std::nullopt;
+  }
+  std::string state_text() const override { return {}; }
+  std::string screens_text() const override { return {}; }
+
+  const platform& os_;
+  std::ostringstream log;
+
+ private:
+  display_list drawn_;
+  long long frame_ = 0;
+};
+
+// One runtime's side of a row: its own way to feed a device's input.
+struct route {
+  virtual ~route() = default;
+  virtual probe_app& app() = 0;
+  virtual void frame() = 0;
+  virtual void press_at(double x, double y) = 0;  // canvas units
+  virtual void key(app_key k) = 0;
+  virtual void cancel_prompt() = 0;
+  virtual bool interstitial_shown() = 0;
+  virtual bool dialog_shown() = 0;
+};
+
+// The desktop's layers as the SDL runtime hands them to the router.
+struct desktop_route final : route {
+  house_ads ads;
+  sdl::prompt_dialog prompt;
+  input_router input{ads, prompt};
+  struct quiet final : clock_source, random_source, screen, sound, system_services, notifications,
+                       feed_dialog, lifecycle_observer {
+    date_time now() override { return 0; }
+    std::size_t pick(std::size_t) override { return 0; }
+    void present(const display_list&) override {}
+    void click() override {}
+    void cue(sound_cue) override {}
+    void keep_awake() override {}
+    void open_address(std::string_view) override {}
+    bool is_ios() override { return false; }
+    void schedule(date_time, std::string_view, std::string_view, std::string_view) override {}
+    void init() override {}
+    void open(std::string_view, const feed_payload&, int) override {}
+  } rest;
+  platform os{rest, rest, rest, rest, prompt, rest, rest, rest, ads, rest};
+  probe_app a{os};
+
+  desktop_route() {
+    input.attach(a);
+    a.launch();
+  }
+  probe_app& app() override { return a; }
+  void frame() override {
+    const std::vector<press> batch = input.take_presses();
+    std::vector<prompt_answer> answers;
+    while (const std::optional<prompt_answer> answer = prompt.poll()) answers.push_back(*answer);
+    a.run_frame({batch, answers});
+    if (ads.load_wanted()) ads.load_finished(true);
+  }
+  void press_at(double x, double y) override { input.route(press{x, y}); }
+  void key(app_key k) override {
+    // As the window's keyboard maps Enter, Escape and 1.
+    const entry_press entry = k == app_key::enter    ? entry_press{entry_key::ok}
+                              : k == app_key::escape ? entry_press{entry_key::cancel}
+                                                     : entry_press{entry_key::digit, 1};
+    input.route(key_input{k, entry});
+  }
+  void cancel_prompt() override { prompt.key(entry_key::cancel); }
+  bool interstitial_shown() override { return ads.interstitial_shown(); }
+  bool dialog_shown() override { return prompt.showing(); }
+};
+
+// The web runtime's C++ side, its canvas at the canvas's own size.
+struct web_route final : route {
+  struct page final : web::web_host, web::canvas_surface {
+    void click() override {}
+    void rest_end() override {}
+    void show_prompt(int id, std::string_view, int) override { last_prompt = id; }
+    void keep_awake() override {}
+    void open_tab(std::string_view) override {}
+    bool share(std::string_view, std::string_view, std::string_view) override { return false; }
+    void show_reminder(std::string_view, std::string_view, std::string_view) override {}
+    void want_notifications() override {}
+    void begin(int, int) override {}
+    void fill(const pixel_rect&, web::rgba) override {}
+    void fill_rounded(const pixel_rect&, int, web::rgba) override {}
+    void clip(const pixel_rect&) override {}
+    void unclip() override {}
+    void text(face, int, colour, int, int, std::string_view) override {}
+    double line_width(face, int, std::string_view) override { return 0; }
+    void image(int, const pixel_rect&) override {}
+    void end() override {}
+    int last_prompt = 0;
+  } host;
+  web::web_file_system files{[](long long, const std::vector<web::file_change>&) {}};
+  web::image_book images;
+  std::unique_ptr<web::web_runtime> runtime;
+  std::unique_ptr<platform> os;
+  std::unique_ptr<probe_app> a;
+  double now_ms = 1772735400000;
+
+  web_route() {
+    images.add(std::string(house_ads::kInterstitialImage), 0, 1, 640, 960);
+    images.mark_loaded(1);
+    web::web_options o;
+    o.local_now = [] { return date_time{0}; };
+    runtime = std::make_unique<web::web_runtime>(host, host, files, images, o);
+    os = std::make_unique<platform>(runtime->services());
+    a = std::make_unique<probe_app>(*os);
+    runtime->resize(kCanvasWidth, kCanvasHeight);
+    runtime->launch(*a, now_ms);
+  }
+  probe_app& app() override { return *a; }
+  void frame() override {
+    now_ms += 1000.0 / 30;
+    runtime->tick(now_ms, {});
+  }
+  void press_at(double x, double y) override { runtime->press_at(x, y); }
+  void key(app_key k) override { runtime->key(k); }
+  void cancel_prompt() override { runtime->answer(host.last_prompt, false, 0); }
+  bool interstitial_shown() override { return runtime->interstitial_shown(); }
+  bool dialog_shown() override { return runtime->dialog_shown(); }
+};
+
+// The headless driver's session, as corevia-play drives it.
+struct headless_route final : route {
+  std::ostringstream events;
+  probe_app* a = nullptr;
+  headless_session session{[this](const platform& os, save_store&, deployment) {
+                             auto made = std::make_unique<probe_app>(os);
+                             a = made.get();
+                             return made;
+                           },
+                           events, {std::filesystem::temp_directory_path() / "corevia-input-routes", 0, 1,
+                                    deployment{}}};
+
+  headless_route() { session.launch(); }
+  probe_app& app() override { return *a; }
+  void frame() override {
+    session.runtime().set_ad_ready();  // as the driver's "ad ready"
+    session.frame();
+  }
+  void press_at(double x, double y) override { session.route(press{x, y}); }
+  void key(app_key k) override { session.key(k); }
+  void cancel_prompt() override { session.runtime().answer_prompt(false, 0); }
+  bool interstitial_shown() override { return session.runtime().interstitial_shown(); }
+  bool dialog_shown() override { return session.runtime().dialog_shown(); }
+};
+
+// Steps: "ad" (the app shows the interstitial), "prompt" (the app opens the
+// number prompt), "cancel" (the user cancels it), "press X Y", "key enter",
+// "key escape", "key 1", "frame".
+std::string play(route& r, const std::vector<std::string>& steps) {
+  r.frame();  // the interstitial's creative is in
+  for (const std::string& step : steps) {
+    std::istringstream words(step);
+    std::string verb, arg;
+    words >> verb >> arg;
+    if (verb == "ad") r.app().os_.ads.show_interstitial();
+    else if (verb == "prompt") r.app().os_.prompt.show("How many?", 10);
+    else if (verb == "cancel") r.cancel_prompt();
+    else if (verb == "frame") r.frame();
+    else if (verb == "key") r.key(arg == "enter" ? app_key::enter : arg == "escape" ? app_key::escape : app_key::digit_1);
+    else if (verb == "press") {
+      double y = 0;
+      words >> y;
+      r.press_at(std::stod(arg), y);
+    } else ADD_FAILURE() << "unknown step " << step;
+  }
+  r.frame();
+  return r.app().log.str() + (r.interstitial_shown() ? "interstitial shown\n" : "") +
+         (r.dialog_shown() ? "dialog shown\n" : "");
+}
+
+struct row {
+  const char* what;
+  std::vector<std::string> steps;
+  const char* expected;
+};
+
+const row kRows[] = {
+    {"a press reaches the app", {"press 100 200"}, "press 100 200\n"},
+    {"a key is the press it stands for", {"key enter"}, "press 320 800\n"},
+    {"a key meaning nothing on the screen does nothing", {"key escape"}, ""},
+    {"the first press closes the interstitial, the next reaches the app",
+     {"ad", "press 100 200", "frame", "press 100 200"},
+     "press 100 200\n"},
+    {"a key closes the interstitial as a press does", {"ad", "key enter", "frame", "key enter"}, "press 320 800\n"},
+    {"a key meaning nothing leaves the interstitial", {"ad", "key escape"}, "interstitial shown\n"},
+    {"a press while the prompt is open is the dialog's",
+     {"prompt", "frame", "press 100 200", "frame", "cancel", "frame", "press 100 200"},
+     "answer 1 0\npress 100 200\n"},
+    {"a key while the prompt is open is the dialog's", {"prompt", "frame", "key 1", "frame"}, "dialog shown\n"},
+    {"the interstitial over the prompt takes the first press",
+     {"prompt", "ad", "press 100 200", "frame", "press 100 200"},
+     "dialog shown\n"},
+};
+
+TEST(InputRoutes, TheWindowThePageAndTheDriverRouteTheSameInputAlike) {
+  for (const row& r : kRows) {
+    desktop_route desktop;
+    web_route web;
+    headless_route headless;
+    EXPECT_EQ(play(desktop, r.steps), r.expected) << "desktop: " << r.what;
+    EXPECT_EQ(play(web, r.steps), r.expected) << "web: " << r.what;
+    EXPECT_EQ(play(headless, r.steps), r.expected) << "headless: " << r.what;
+  }
+}
+
+}  // namespace
+}  // namespace corevia

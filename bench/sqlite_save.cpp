@@ -1,15 +1,12 @@
-// A set save as a session makes it, in a process of its own: the first
-// save of the session (the store has read only what launch reads), then
-// later ones; memory before and after the first; beside it, the C durable
-// replace of the very bytes the store wrote, and SQLite (WAL,
-// synchronous=FULL, the connection kept open) saving the same set in a
-// database holding the same days.
+// What an expert's store costs for a set save: SQLite (WAL,
+// synchronous=FULL, the connection kept open) holding the same days as the
+// save file, beside the C durable replace of the save file's bytes (the
+// floor under any store that keeps an INI file, durable_replace.c), in a
+// process of its own: the first save of the session (the connection opened
+// for it), then later ones, the two taking turns.
 //
-//   corevia-save-session prepare DAYS DIR   the three stores at DAYS days
-//   corevia-save-session run DIR [ROUNDS]   one session; one JSON line
-//
-// The store goes first, before anything else has touched the process's
-// memory, so that its memory figures are its own.
+//   corevia-sqlite-save prepare DAYS DIR   the database and the file at DAYS days
+//   corevia-sqlite-save run DIR [ROUNDS]   one session; one JSON line
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,10 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/save_store.h"
 #include "durable_replace.h"
 #include "fixture.h"
-#include "runtimes/common/posix/posix_file_system.h"
 
 namespace {
 
@@ -34,13 +29,6 @@ constexpr double kSetSize = 15;
 
 double since_us(clock_type::time_point t0) {
   return std::chrono::duration<double, std::micro>(clock_type::now() - t0).count();
-}
-
-long status_kb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size());
-  return -1;
 }
 
 std::string file_text(const std::filesystem::path& p) {
@@ -121,81 +109,46 @@ bool sqlite_set_save(sqlite3* db) {
   return exec(db, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
-void finished_set(save_store& store) {
-  auto f = store.open();
-  const double total = f.read_real("save1", "Total", 0);
-  f.write_real("save1", "Total", total + kSetSize);
-  f.close();
-}
-
 int prepare(int days, const std::filesystem::path& dir) {
   std::filesystem::remove_all(dir);
-  for (const char* part : {"ini", "floor", "sqlite"}) std::filesystem::create_directories(dir / part);
-  const std::string text = bench::save_text(days);
-  std::ofstream(dir / "ini" / "savedata.ini", std::ios::binary) << text;
-  std::ofstream(dir / "floor" / "savedata.ini", std::ios::binary) << text;
+  for (const char* part : {"floor", "sqlite"}) std::filesystem::create_directories(dir / part);
+  std::ofstream(dir / "floor" / "savedata.ini", std::ios::binary) << bench::save_text(days);
   return make_db(dir / "sqlite" / "save.db", days) ? 0 : 1;
 }
 
 int run(const std::filesystem::path& dir, int rounds) {
-  posix_file_system files;
-  save_store store(files, dir / "ini");
-  // What launch reads.
-  {
-    auto f = store.open();
-    f.read_real("save1", "Total", 0);
-    f.read_count("save1", "Day", 0);
-    f.close();
-  }
-  const long rss_launch = status_kb("VmRSS:");
-  auto t0 = clock_type::now();
-  finished_set(store);
-  const double first_us = since_us(t0);
-  const long rss_after = status_kb("VmRSS:"), hwm_after = status_kb("VmHWM:");
-  if (!store.last_write_ok()) return std::fprintf(stderr, "the store's save failed\n"), 1;
-
-  const std::string bytes = file_text(store.path());
+  // The floor writes the save file's bytes, as a set save would leave them.
+  const std::string bytes = file_text(dir / "floor" / "savedata.ini");
   const std::string floor_dir = (dir / "floor").string();
   const auto floor = [&] {
     const auto t = clock_type::now();
     const bool ok = durable_replace(floor_dir.c_str(), "savedata.ini.tmp", "savedata.ini", bytes.data(), bytes.size()) == 0;
     return ok ? since_us(t) : -1.0;
   };
-  const double floor_first_us = floor();
-
-  t0 = clock_type::now();
+  auto t0 = clock_type::now();
   sqlite3* db = open_db(dir / "sqlite" / "save.db");
   const bool sqlite_ok = db && sqlite_set_save(db);
   const double sqlite_first_us = since_us(t0);
   if (!sqlite_ok) return std::fprintf(stderr, "the SQLite save failed\n"), 1;
+  const double floor_first_us = floor();
 
-  std::vector<double> later, floor_later, sqlite_later;
+  std::vector<double> floor_later, sqlite_later;
   for (int i = 0; i < rounds; ++i) {
-    // The three take turns at going first.
-    for (int j = 0; j < 3; ++j) {
-      switch ((i + j) % 3) {
-        case 0:
-          t0 = clock_type::now();
-          finished_set(store);
-          later.push_back(since_us(t0));
-          break;
-        case 1: floor_later.push_back(floor()); break;
-        default:
-          t0 = clock_type::now();
-          if (!sqlite_set_save(db)) return 1;
-          sqlite_later.push_back(since_us(t0));
-      }
-    }
+    const auto sqlite_save = [&] {
+      const auto t = clock_type::now();
+      const bool ok = sqlite_set_save(db);
+      sqlite_later.push_back(ok ? since_us(t) : -1.0);
+    };
+    if (i % 2) sqlite_save(), floor_later.push_back(floor());
+    else floor_later.push_back(floor()), sqlite_save();
   }
   sqlite3_close(db);
-  if (!store.last_write_ok() || std::count(floor_later.begin(), floor_later.end(), -1.0) || floor_first_us < 0)
+  if (floor_first_us < 0 || std::count(floor_later.begin(), floor_later.end(), -1.0) ||
+      std::count(sqlite_later.begin(), sqlite_later.end(), -1.0))
     return std::fprintf(stderr, "a write failed\n"), 1;
-  std::printf(
-      "{\"bytes\":%zu,\"first_us\":%.1f,\"floor_first_us\":%.1f,\"sqlite_first_us\":%.1f,"
-      "\"later_us\":%.1f,\"floor_later_us\":%.1f,\"sqlite_later_us\":%.1f,"
-      "\"rss_launch_kb\":%ld,\"rss_after_save_kb\":%ld,\"hwm_after_save_kb\":%ld}\n",
-      bytes.size(), first_us, floor_first_us, sqlite_first_us, median(later), median(floor_later),
-      median(sqlite_later), rss_launch, rss_after, hwm_after);
+  std::printf("{\"bytes\":%zu,\"sqlite_first_us\":%.1f,\"floor_first_us\":%.1f,"
+              "\"sqlite_later_us\":%.1f,\"floor_later_us\":%.1f}\n",
+              bytes.size(), sqlite_first_us, floor_first_us, median(sqlite_later), median(floor_later));
   return 0;
 }
 
@@ -205,6 +158,6 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "prepare" && argc == 4) return prepare(std::atoi(argv[2]), argv[3]);
   if (mode == "run" && (argc == 3 || argc == 4)) return run(argv[2], argc == 4 ? std::atoi(argv[3]) : 7);
-  std::fprintf(stderr, "usage: corevia-save-session prepare DAYS DIR | run DIR [ROUNDS]\n");
+  std::fprintf(stderr, "usage: corevia-sqlite-save prepare DAYS DIR | run DIR [ROUNDS]\n");
   return 2;
 }

@@ -204,7 +204,8 @@ double web_runtime::sleep_ms(double now_ms) const {
     at = at ? std::min(*at, fire_at) : fire_at;
   }
   if (!at) return -1;
-  return std::max(*at - now_ms, 1.0);
+  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
+  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {

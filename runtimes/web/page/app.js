@@ -397,13 +397,16 @@
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
     // Animation frames only while something can change: a still app sleeps
     // until its next change (a timer) or the next event into it wakes it.
+    // A timer runs its frame itself: the frame may draw nothing, and an
+    // animation frame asked for costs the browser a frame of its own.
     let tickAsked = false, sleepTimer = 0;
     const tick = () => {
       tickAsked = false;
+      clearTimeout(sleepTimer);
       Module._cv_tick(Date.now());
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();
-      else if (ms > 0) sleepTimer = setTimeout(wake, ms);
+      else if (ms > 0) sleepTimer = setTimeout(tick, ms);
     };
     const wake = () => {
       clearTimeout(sleepTimer);

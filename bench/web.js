@@ -107,10 +107,11 @@ async function cpuOn(browser, url, taps) {
   for (const tap of taps) {
     if (tap === 'ok') {
       // The fitness test, asked only until it is answered once in the profile.
-      if (await page.waitForSelector('#prompt[open]', { timeout: 3000 }).catch(() => null)) await page.tap('#prompt-ok');
+      const asked = await h.waitFor(page, () => document.querySelector('#prompt[open]') !== null, [],
+        { timeout: 3000 }).catch(() => false);
+      if (asked) await h.tapElement(page, '#prompt-ok');
     } else {
-      const p = await h.canvasPoint(page, tap[0], tap[1]);
-      await page.touchscreen.tap(p.x, p.y);
+      await h.touch(page, await h.canvasPoint(page, tap[0], tap[1]));
     }
     await new Promise((r) => setTimeout(r, 1000));
   }

@@ -16,9 +16,10 @@ namespace corevia::web {
 class frame_clock {
  public:
   static constexpr int kFramesPerSecond = 30;
-  // Longer than the longest rest (120 s) by far, short enough that coming
-  // back after a day does not run a day of frames.
-  static constexpr double kMaxBacklogSeconds = 600;
+  // What can still change while the page is away: no screen has a timer
+  // longer than the longest rest (120 s); a few seconds more for the
+  // screen that follows it.
+  static constexpr double kMaxBacklogSeconds = 125;
   static constexpr long long kMaxBacklogFrames =
       static_cast<long long>(kMaxBacklogSeconds * kFramesPerSecond);
   static constexpr double kBackwardsMs = 2000;

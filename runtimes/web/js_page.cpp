@@ -99,9 +99,11 @@ EMSCRIPTEN_KEEPALIVE void cv_redraw() {
 EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }
-EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
+// 1 when the key means something on the screen in front.
+EMSCRIPTEN_KEEPALIVE int cv_key(int key) {
   if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::right))
-    page().runtime->key(static_cast<app_key>(key));
+    return page().runtime->key(static_cast<app_key>(key)) ? 1 : 0;
+  return 0;
 }
 EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);

@@ -89,8 +89,8 @@ struct web_runtime::services_impl final : clock_source,
       else if (key == "name") name = value;
     }
     if (!openable_address(link)) link.clear();
-    if (rt.host_.share(name, message, link)) return;
     const std::string address = feed_dialog_address(rt.options_.social_app_id, payload);
+    if (rt.host_.share(name, message, link, address)) return;
     rt.host_.open_tab(address);
   }
 
@@ -129,11 +129,11 @@ void web_runtime::launch(app_loop& app, double now_ms) {
 void web_runtime::run_one_frame() {
   std::vector<press> batch;
   std::vector<prompt_answer> answers;
-  // Presses and answers belong to the present: they wait for the backlog.
-  if (backlog_ <= 1) {
-    batch = input_->take_presses();
-    answers.swap(answers_);
-  }
+  // A press belongs to the screen shown when it was made: the first frame
+  // of an animation frame takes it. An answer belongs to the present.
+  if (first_of_tick_) batch = input_->take_presses();
+  first_of_tick_ = false;
+  if (backlog_ <= 1) answers.swap(answers_);
   sleep_.settle(*app_);
   app_->run_frame({batch, answers});
   sleep_.ran(*app_);
@@ -156,13 +156,19 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
+  first_of_tick_ = true;
   while (run < due) {
     backlog_ = due - run;
     running_index_ = clock_.index() + 1;
     // Frames the app said are still are owed, and passed before the next
-    // that runs; presses and answers go to the last frame due.
-    const bool input = backlog_ <= 1 && (input_->presses_waiting() || !answers_.empty());
-    if (!input && sleep_.still()) {
+    // that runs. A press goes to the first frame of the tick, or, while the
+    // app is still, to the last still frame before the present or a change:
+    // they all show the screen the press was made on.
+    const bool presses = first_of_tick_ && input_->presses_waiting();
+    const std::optional<long long> owable = sleep_.owable();
+    const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
+    const bool answers = backlog_ <= 1 && !answers_.empty();
+    if (sleep_.still() && !answers && (!presses || hold_press)) {
       sleep_.owe();
       clock_.ran();
       ++run;
@@ -220,10 +226,15 @@ void web_runtime::press_at(double x, double y) {
   if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
   const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
   if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
+  // Made while owed frames run, it was aimed at a screen already gone.
+  if (catching_up()) return;
   input_->route(press{cx, cy});
 }
 
-void web_runtime::key(app_key k) { input_->route(key_input{k, std::nullopt}); }
+bool web_runtime::key(app_key k) {
+  if (catching_up()) return false;
+  return input_->route(key_input{k, std::nullopt}) != routed::nowhere;
+}
 
 void web_runtime::answer(int id, bool confirmed, double value) {
   // The dialog takes at most four digits; anything else cannot be confirmed.

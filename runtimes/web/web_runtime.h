@@ -85,7 +85,8 @@ class web_runtime {
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
   void press_at(double x, double y);
-  void key(app_key k);
+  // True when the key means something on the screen in front.
+  bool key(app_key k);
   void answer(int id, bool confirmed, double value);
 
   // Milliseconds from `now_ms` until the page must call tick() again: 0
@@ -96,6 +97,9 @@ class web_runtime {
 
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
+  // Owed frames are being run over several animation frames: presses and
+  // keys made meanwhile are dropped.
+  bool catching_up() const { return backlog_ > 1; }
   const display_list& shown() const { return sink_.latest; }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
   // A prompt is open on the page (shown, not yet answered).
@@ -131,6 +135,7 @@ class web_runtime {
   ad_overlay shown_ads_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
+  bool first_of_tick_ = false;
   long long frames_ = 0;
   frame_sleep sleep_;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s

@@ -25,8 +25,8 @@ FONTS = Path("/usr/share/fonts/truetype/dejavu")
 # Every text the app draws is printable ASCII (the screens' texts, numbers,
 # dates; the browser tests check each drawn text against this set).
 CHARACTERS = range(0x20, 0x7F)
-BACKGROUND = "#202124"  # the page's, the manifest's theme
-COMPRESSIBLE = {".html", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
+BACKGROUND = "#202124"  # the maskable icon's backdrop
+COMPRESSIBLE = {".html", ".css", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
 
 
 def svg_size(text):
@@ -109,13 +109,20 @@ def icons(dist):
     scratch.unlink()
 
 
+def version():
+    m = re.search(r"project\(corevia VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text())
+    return m.group(1) if m else "unknown"
+
+
 def main():
     build, dist = Path(sys.argv[1]), Path(sys.argv[2])
     if dist.exists():
         shutil.rmtree(dist)
     dist.mkdir(parents=True)
-    for name in ("index.html", "app.js", "manifest.webmanifest"):
-        shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
+    # Every file of the page but the worker, which is filled in below.
+    for page_file in sorted((ROOT / "runtimes" / "web" / "page").iterdir()):
+        if page_file.is_file() and page_file.name != "sw.js":
+            shutil.copyfile(page_file, dist / page_file.name)
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)
     shutil.copyfile(ROOT / "assets" / "deployment.ini", dist / "deployment.ini")
@@ -128,6 +135,8 @@ def main():
     for f in files:
         digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
     build_id = digest.hexdigest()[:16]
+    (dist / "about.json").write_text(json.dumps({"version": version(), "build": build_id}))
+    files.append("about.json")
     worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
     worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(["./"] + files))
     (dist / "sw.js").write_text(worker)

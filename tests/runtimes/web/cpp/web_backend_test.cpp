@@ -114,7 +114,7 @@ TEST(FrameClock, FramesFallDueByTheWallClockAndABacklogIsBounded) {
   for (int i = 0; i < 30; ++i) c.ran();
   EXPECT_EQ(c.due(2000), 0);
   EXPECT_FALSE(c.take_moved());
-  // Away for an hour: ten minutes of frames, the rest dropped.
+  // Away for an hour: the longest rest's worth of frames, the rest dropped.
   EXPECT_EQ(c.due(2000 + 3600e3), frame_clock::kMaxBacklogFrames);
   EXPECT_EQ(c.dropped(), 3600 * 30 - frame_clock::kMaxBacklogFrames);
   EXPECT_TRUE(c.take_moved());
@@ -142,7 +142,7 @@ struct recording_page final : web_host, canvas_surface {
   }
   void keep_awake() override { calls.push_back("keep-awake"); }
   void open_tab(std::string_view url) override { calls.push_back("open " + std::string(url)); }
-  bool share(std::string_view, std::string_view, std::string_view) override { return false; }
+  bool share(std::string_view, std::string_view, std::string_view, std::string_view) override { return false; }
   void show_reminder(std::string_view title, std::string_view, std::string_view) override {
     calls.push_back("reminder " + std::string(title));
   }
@@ -251,6 +251,43 @@ TEST(WebRuntime, CatchingUpStopsAtItsBudgetAndGoesOnNextFrame) {
   EXPECT_LT(first, 1800);
   for (int i = 0; i < 200 && w.runtime->backlog() > 0; ++i) w.runtime->tick(w.now_ms, clock);
   EXPECT_EQ(w.app->frame_number(), 1800);
+}
+
+TEST(WebRuntime, APressOrKeyMadeWhileOwedFramesRunChangesNothing) {
+  // Two phones in a 60 s rest, away ten minutes; on one a tap on Continue
+  // (where set 2's Done is) and a key land while the owed frames run.
+  const auto away = [](bool tapped) {
+    auto w = std::make_unique<web_app>();
+    double monotonic = 0;
+    const auto clock = [&] { return monotonic += 1; };
+    w->frames(16);
+    w->press(320, 550);
+    w->runtime->answer(1, true, 21);
+    w->frames(16);
+    w->press(320, 750);  // start
+    w->frames(16);
+    w->press(320, 850);  // set 1 done: a 60 s rest
+    EXPECT_EQ(w->app->screens_text(), "screens training: rest_control\n");
+    w->now_ms += 600e3;
+    // The owed frames run past the rest's end; set 2 is drawn while more
+    // remain.
+    do w->runtime->tick(w->now_ms, clock);
+    while (w->app->screens_text() != "screens training: set_control\n" && w->runtime->catching_up());
+    EXPECT_TRUE(w->runtime->catching_up());
+    if (tapped) {
+      const canvas_fit fit = canvas_fit::fit(1170, 2532);
+      w->runtime->press_at(fit.pixel_x(320), fit.pixel_y(850));
+      EXPECT_FALSE(w->runtime->key(app_key::enter));
+    }
+    for (int i = 0; i < 2000 && w->runtime->backlog() > 0; ++i) w->runtime->tick(w->now_ms, clock);
+    // Only what can still change is run: at most the longest rest's frames.
+    EXPECT_LE(w->app->frame_number(), 51 + frame_clock::kMaxBacklogFrames);
+    return w;
+  };
+  const auto still = away(false), tapped = away(true);
+  EXPECT_EQ(tapped->app->screens_text(), "screens training: set_control\n");
+  EXPECT_EQ(tapped->app->state_text(), still->app->state_text());
+  EXPECT_EQ(tapped->app->frame_number(), still->app->frame_number());
 }
 
 TEST(WebRuntime, TheAppsClockAdvancesAFrameAtATimeAsTheDriversDoes) {

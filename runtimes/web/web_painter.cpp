@@ -81,7 +81,12 @@ std::vector<web_painter::placed> web_painter::wanted(const display_list& frame, 
   const std::vector<look::control> under = look::controls(frame);
   items.reserve(under.size() + frame.commands().size() + 1);
   for (const look::control& c : under) items.push_back({{}, 0, 0, {}, c});
-  for (const draw_command& c : frame.commands()) items.push_back({c, 0, 0, {}, std::nullopt});
+  for (const draw_command& c : frame.commands()) {
+    if (c.what == draw_command::kind::ring)
+      items.push_back({{}, 0, 0, {}, look::focus_ring(c.ring)});
+    else
+      items.push_back({c, 0, 0, {}, std::nullopt});
+  }
   using ad = house_ads;
   if (ads.banner) {
     draw_command banner{draw_command::kind::image, {}, {ad::kBannerImage, 0, ad::kBannerX, ad::kBannerY}};
@@ -191,6 +196,14 @@ void web_painter::draw_control(const look::control& c, const canvas_fit& fit) {
     surface_.fill_rounded(r, rad, {k.r, k.g, k.b, 255});
   };
   const canvas_box& b = c.box;
+  if (c.ring) {
+    for (const canvas_box& band : look::outline(b, look::kRingOuterWidth)) rounded(band, 0, look::kRingOuter);
+    const double in = look::kRingOuterWidth;
+    for (const canvas_box& band :
+         look::outline({b.x + in, b.y + in, b.w - 2 * in, b.h - 2 * in}, look::kRingInnerWidth))
+      rounded(band, 0, look::kRingInner);
+    return;
+  }
   const double edge = look::kControlEdgeWidth;
   rounded(b, c.radius, look::kControlEdge);
   rounded({b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, c.radius - edge, look::kControlFill);

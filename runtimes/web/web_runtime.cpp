@@ -75,6 +75,7 @@ struct web_runtime::services_impl final : clock_source,
     if (openable_address(address)) rt.host_.open_tab(address);
   }
   bool is_ios() override { return is_ios_user_agent(rt.options_.user_agent, rt.options_.max_touch_points); }
+  bool reduce_motion() override { return rt.reduce_motion_; }
   void schedule(date_time fire_time, std::string_view title, std::string_view message,
                 std::string_view data) override {
     reminders.add({fire_time, std::string(title), std::string(message), std::string(data)});

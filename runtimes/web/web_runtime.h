@@ -102,6 +102,8 @@ class web_runtime {
   bool catching_up() const { return backlog_ > 1; }
   const display_list& shown() const { return sink_.latest; }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
+  // The page's prefers-reduced-motion.
+  void set_reduce_motion(bool reduce) { reduce_motion_ = reduce; }
   // A prompt is open on the page (shown, not yet answered).
   bool dialog_shown() const;
 
@@ -132,6 +134,7 @@ class web_runtime {
   app_loop* app_ = nullptr;
   int width_ = 0, height_ = 0;
   bool dirty_ = true;
+  bool reduce_motion_ = false;
   ad_overlay shown_ads_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;

@@ -261,7 +261,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       // A held key presses the app's buttons once; the dialog takes repeats.
-      const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym);
+      const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym, e.key.keysym.mod);
       input.route(key_input{k, map_key(e.key.keysym.sym)});
       break;
     }

@@ -25,7 +25,7 @@ FONTS = Path("/usr/share/fonts/truetype/dejavu")
 # Every text the app draws is printable ASCII (the screens' texts, numbers,
 # dates; the browser tests check each drawn text against this set).
 CHARACTERS = range(0x20, 0x7F)
-BACKGROUND = "#202124"  # the maskable icon's backdrop
+BACKGROUND = "#202124"  # the page's, the manifest's theme
 COMPRESSIBLE = {".html", ".css", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
 
 
@@ -131,14 +131,21 @@ def main():
     icons(dist)
 
     files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file())
-    digest = hashlib.sha256()
+    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
+    # A build is named after all of it, the worker too: a changed worker is
+    # a new build with a cache of its own.
+    digest = hashlib.sha256(worker.encode())
     for f in files:
         digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
     build_id = digest.hexdigest()[:16]
     (dist / "about.json").write_text(json.dumps({"version": version(), "build": build_id}))
     files.append("about.json")
-    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
-    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(["./"] + files))
+    # The manifest the worker checks each file against: path, size, SHA-256.
+    def entry(path, name):
+        data = (dist / name).read_bytes()
+        return [path, len(data), hashlib.sha256(data).hexdigest()]
+    manifest = [entry("./", "index.html")] + [entry(f, f) for f in files]
+    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(manifest, separators=(",", ":")))
     (dist / "sw.js").write_text(worker)
 
     for p in list(dist.rglob("*")):

@@ -10,8 +10,6 @@
 'use strict';
 
 (function () {
-  const STORE_DB = 'corevia';
-  const STORE = 'files';
   const FACE = 'Corevia Sans';
   // app_key in the order of src/platform/app_loop.h.
   const KEYS = { Enter: 0, ' ': 1, Escape: 2, '1': 3, '2': 4, '3': 5, ArrowLeft: 6, ArrowRight: 7 };
@@ -30,77 +28,8 @@
 
   // ---------------------------------------------------------------- storage
 
-  function openStore() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(STORE_DB, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
-  }
-
-  function readAll(db) {
-    return new Promise((resolve) => {
-      const files = [];
-      let tx;
-      try {
-        tx = db.transaction(STORE, 'readonly');
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      const cursor = tx.objectStore(STORE).openCursor();
-      cursor.onsuccess = () => {
-        const c = cursor.result;
-        if (!c) return;
-        files.push([String(c.key), new Uint8Array(c.value)]);
-        c.continue();
-      };
-      tx.oncomplete = () => resolve(files);
-      tx.onerror = tx.onabort = () => resolve(null);
-    });
-  }
-
-  // One flush is one transaction: it commits whole or not at all.
-  let db = null;
-  let flush = null;
-  const storage = {
-    flushBegin(ticket) { flush = { ticket, puts: [], deletes: [] }; },
-    flushPut(path, bytes) { flush.puts.push([path, bytes]); },
-    flushDelete(path) { flush.deletes.push(path); },
-    flushCommit() {
-      const f = flush;
-      flush = null;
-      let answered = false;
-      const answer = (stored) => {
-        if (answered) return;
-        answered = true;
-        Module._cv_flushed(f.ticket, stored ? 1 : 0);
-      };
-      if (!db) {
-        setTimeout(() => answer(false), 0);
-        return;
-      }
-      try {
-        const tx = db.transaction(STORE, 'readwrite', { durability: 'strict' });
-        const store = tx.objectStore(STORE);
-        for (const [path, bytes] of f.puts) store.put(bytes, path);
-        for (const path of f.deletes) store.delete(path);
-        tx.oncomplete = () => answer(true);
-        tx.onerror = (e) => { e.preventDefault(); answer(false); };
-        tx.onabort = () => answer(false);
-      } catch (e) {
-        setTimeout(() => answer(false), 0);
-      }
-    },
-  };
+  // IndexedDB, and what the app's saves need of the page: storage.js.
+  const storage = CoreviaStorage.page;
 
   // ---------------------------------------------------------------- drawing
 
@@ -350,7 +279,7 @@
 
   const host = {
     click: playClick,
-    restEnd: playRestEnd,
+    restEnd: CoreviaRestAlarm.cue(playRestEnd),
     prompt(id, text, value) { waiting.push({ id, text, value }); askNext(); },
     keepAwake() { wakeWanted = true; takeWakeLock(); },
     openTab,
@@ -393,15 +322,19 @@
     Module._cv_press((e.clientX - rect.left) * canvas.width / rect.width,
                      (e.clientY - rect.top) * canvas.height / rect.height);
   });
-  // No scrolling, zooming, text selection or context menu on the page,
-  // outside the page's own controls (the dialog, notices, the page menu).
+  // No scrolling, text selection or context menu on the page, outside the
+  // page's own controls (the dialog, notices, the page menu); pinch zoom,
+  // and panning while zoomed, stay the browser's.
   const ownControl = (t) => t instanceof Element && t.closest('dialog, a, button, input, [data-control]');
-  for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick', 'contextmenu', 'selectstart'])
-    document.addEventListener(type, (e) => { if (!ownControl(e.target)) e.preventDefault(); }, { passive: false });
+  const zooming = (e) => (e.touches && e.touches.length > 1) ||
+    (window.visualViewport && window.visualViewport.scale > 1.01);
+  for (const type of ['touchstart', 'touchmove', 'dblclick', 'contextmenu', 'selectstart'])
+    document.addEventListener(type, (e) => { if (!ownControl(e.target) && !zooming(e)) e.preventDefault(); }, { passive: false });
   document.addEventListener('keydown', (e) => {
     if (!running || !Module || dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
+    if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
     if (ownControl(e.target) && (e.key === 'Enter' || e.key === ' ')) return;
-    const k = KEYS[e.key];
+    const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();
     guardHistory();
@@ -441,19 +374,19 @@
     const [list, deployment, store] = await Promise.all([
       fetch('assets.json').then((r) => r.json()),
       fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
-      openStore(),
+      CoreviaStorage.open(),
     ]);
     const faces = [['dejavu-sans.woff2', '400'], ['dejavu-sans-bold.woff2', '700']].map(
       ([file, weight]) => new FontFace(FACE, 'url(fonts/' + file + ')', { weight }));
     const [app, files] = await Promise.all([
       createCorevia({ page: Object.assign({}, surface, host, storage) }),
-      store ? readAll(store) : null,
+      store ? CoreviaStorage.readAll(store) : null,
       ...faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))),
     ]);
     Module = app;
-    db = files ? store : null;
+    CoreviaStorage.attach(files ? store : null);
 
-    if (!db) Module._cv_storage_unavailable();
+    if (!files) Module._cv_storage_unavailable();
     for (const [path, bytes] of files || []) {
       const at = Module._malloc(Math.max(bytes.length, 1));
       Module.HEAPU8.set(bytes, at);
@@ -476,6 +409,7 @@
       clearTimeout(sleepTimer);
       if (!running) return;
       Module._cv_tick(Date.now());
+      if (window.coreviaMirror) coreviaMirror.frame();
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();
       else if (ms > 0) sleepTimer = setTimeout(tick, ms);
@@ -497,8 +431,11 @@
     }
     document.addEventListener('visibilitychange', wake);
     fitCanvas();
+    if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
     wake();
     guardHistory();
+    CoreviaStorage.started(Module, files);
+    CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));
 
     window.corevia = Object.freeze({
       draw: () => text('cv_draw_text'),
@@ -508,11 +445,12 @@
       frame: () => Module._cv_frame_number(),
       backlog: () => Module._cv_backlog(),
       ...(hooks.api || {}),
+      ...CoreviaPageFiles.api(Module),
     });
     hook('started', { openTab, showNotice });
 
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    CoreviaUpdates.start();
   }
 
   function say(text) {
@@ -528,8 +466,9 @@
   // it takes over by itself when this one closes. A window taken over
   // stops (its writes are saved: each was a transaction of its own) and
   // shows the same notice; it comes back with a reload, from the store.
-  const LOCK = 'corevia-app';
-  const TAKE_OVER = 'corevia-use-here';
+  // Named per deployment: two on one origin are two apps.
+  const LOCK = CoreviaStorage.LOCK;
+  const TAKE_OVER = LOCK + ':use-here';
   let started = false;
 
   function elsewhere(show) {
@@ -563,6 +502,9 @@
     return start().then(() => new Promise(() => {}), (e) => { fail(e); return new Promise(() => {}); });
   }
   function takenOver(e) {
+    // A browser that refuses the site its storage refuses the lock too:
+    // there is no save file to share then.
+    if (e && e.name === 'SecurityError') return hold();
     if (!e || e.name !== 'AbortError') return fail(e);
     running = false;
     if (dialog.open) dialog.close();

@@ -65,18 +65,25 @@ test('a new build replaces the old cache', async () => {
     const first = await h.evaluate(page, () => caches.keys());
     assert.equal(first.length, 1);
 
+    // The next build: deployment.ini changed, and the manifest's entry for it.
     const worker = path.join(dist, 'sw.js');
-    const next = fs.readFileSync(worker, 'utf8').replace(/const BUILD = '([0-9a-f]+)'/, "const BUILD = 'next$1'");
+    const ini = fs.readFileSync(path.join(dist, 'deployment.ini'), 'utf8') + '\n; next build\n';
+    fs.writeFileSync(path.join(dist, 'deployment.ini'), ini);
+    fs.rmSync(path.join(dist, 'deployment.ini.gz'), { force: true });
+    let next = fs.readFileSync(worker, 'utf8').replace(/const BUILD = '([0-9a-f]+)'/, "const BUILD = 'next$1'");
+    const files = JSON.parse(next.match(/const FILES = (\[.*?\]);/)[1]);
+    const entry = files.find((f) => f[0] === 'deployment.ini');
+    entry[1] = Buffer.byteLength(ini);
+    entry[2] = require('node:crypto').createHash('sha256').update(ini).digest('hex');
+    next = next.replace(/const FILES = \[.*?\];/, 'const FILES = ' + JSON.stringify(files) + ';');
     fs.writeFileSync(worker, next);
     fs.rmSync(worker + '.gz', { force: true });
-    fs.writeFileSync(path.join(dist, 'deployment.ini'), fs.readFileSync(path.join(dist, 'deployment.ini'), 'utf8') + '\n; next build\n');
-    fs.rmSync(path.join(dist, 'deployment.ini.gz'), { force: true });
 
     await reopen(page);
     await h.evaluate(page, async () => { await (await navigator.serviceWorker.ready).update(); });
     await h.waitFor(page, async () => {
       const keys = await caches.keys();
-      return keys.length === 1 && keys[0].startsWith('corevia-next');
+      return keys.length === 1 && keys[0].startsWith('corevia-/-next');
     }, [], { timeout: 30000, interval: 100 });
     const cached = await h.evaluate(page, async () => (await (await caches.match('deployment.ini')).text()));
     assert.match(cached, /; next build/);

@@ -169,13 +169,8 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     const std::optional<long long> owable = sleep_.owable();
     const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
     const bool answers = backlog_ <= 1 && !answers_.empty();
-    if (sleep_.still() && !answers && (!presses || hold_press)) {
-      sleep_.owe();
-      clock_.ran();
-      ++run;
-      continue;
-    }
-    run_one_frame();
+    if (sleep_.still() && !answers && (!presses || hold_press)) sleep_.owe();
+    else run_one_frame();
     clock_.ran();
     ++run;
     // The clock is read every few frames: reading it costs more than a frame.

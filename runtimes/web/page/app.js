@@ -480,7 +480,9 @@
       box.setAttribute('role', 'alertdialog');
       box.setAttribute('data-control', '');
       const p = document.createElement('p');
+      p.id = 'elsewhere-text';
       p.textContent = 'Corevia is open in another window';
+      box.setAttribute('aria-labelledby', p.id);
       const use = document.createElement('button');
       use.type = 'button';
       use.id = 'use-here';
@@ -520,7 +522,9 @@
   }
   function useHere() {
     if (started) {
-      sessionStorage.setItem(TAKE_OVER, '1');
+      try {
+        sessionStorage.setItem(TAKE_OVER, '1');
+      } catch (e) { /* site data blocked: the reload waits for the lock */ }
       location.reload();
       return;
     }
@@ -530,8 +534,11 @@
   if (!navigator.locks) {
     start().catch(fail);
   } else {
-    const steal = sessionStorage.getItem(TAKE_OVER) === '1';
-    sessionStorage.removeItem(TAKE_OVER);
+    let steal = false;
+    try {
+      steal = sessionStorage.getItem(TAKE_OVER) === '1';
+      sessionStorage.removeItem(TAKE_OVER);
+    } catch (e) { /* site data blocked: no take-over to carry across the reload */ }
     navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
       if (!lock) {
         elsewhere(true);

@@ -249,24 +249,18 @@ bool save_store::commit() {
 
 void save_store::rebase(const file_identity& written) {
   // Over the new file, knowing where its sections are: the next save copies from it.
-  file_open opened = files_.open_reader(file_);
-  const auto id = opened.reader ? opened.reader->identity() : std::nullopt;
-  if (opened.state != file_state::found || (id && *id != written)) {
-    force_reload_ = true;  // replaced meanwhile: read at the next access
-    return;
-  }
-  ini_document next = doc_.rebased(std::move(opened.reader));
+  std::unique_ptr<file_reader> reader = kept_index::reopen(files_, file_, written);
+  if (!reader) return void(force_reload_ = true);  // replaced meanwhile: read at the next access
+  ini_document next = doc_.rebased(std::move(reader));
   if (!first_read_) first_read_ = std::move(doc_);
   doc_ = std::move(next);
   keep_index();
 }
 
 void save_store::keep_index() {
-  if (!identity_ || !doc_.indexed()) return;
-  const std::pair now{*identity_, doc_.learned()};
-  if (kept_index_for_ == now) return;
+  if (!identity_ || !doc_.indexed() || kept_index_for_ == std::pair{*identity_, doc_.learned()}) return;
   kept_index::keep(files_, file_, *identity_, doc_);
-  kept_index_for_ = now;
+  kept_index_for_ = std::pair{*identity_, doc_.learned()};
 }
 
 bool save_store::write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before) {

@@ -1,6 +1,7 @@
 #include "core/ini_document.h"
 
 #include "core/ini_line.h"
+#include "core/line_search.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,11 @@
 namespace corevia {
 
 using namespace ini_line;
+
+namespace {
+
+bool ends_line(char c) { return c == '\n' || c == '\r'; }
+}  // namespace
 
 std::string quote_ini_value(std::string_view value, bool always) {
   if (!always && !needs_quotes(value)) return std::string(value);
@@ -41,8 +47,10 @@ std::string unquote_ini_value(std::string_view raw) {
 }
 
 ini_document::ini_document(kept_text text) : text_(std::move(text)) {
-  const std::size_t nl = text_.find_forward(0, text_.size(), '\n');
-  if (nl < text_.size()) eol_ = nl > 0 && text_.byte_at(nl - 1) == '\r' ? "\r\n" : "\n";
+  // Lines this document adds end as the file's first line does.
+  const std::size_t e = text_.find_line_end(0, text_.size());
+  if (e < text_.size())
+    eol_ = text_.byte_at(e) == '\n' ? "\n" : text_.byte_at(e + 1) == '\n' ? "\r\n" : "\r";
 }
 
 ini_document ini_document::adopt(std::string&& text) { return ini_document(kept_text(std::move(text))); }
@@ -54,9 +62,13 @@ ini_document ini_document::over(std::unique_ptr<file_reader> reader) {
 const std::string& ini_document::original() const { return text_.whole(); }
 
 std::size_t ini_document::line_end(std::size_t begin) const {
-  const std::size_t nl = text_.find_forward(begin, text_.size(), '\n');
-  if (nl >= text_.size()) return text_.size();
-  return nl > begin && text_.byte_at(nl - 1) == '\r' ? nl - 1 : nl;
+  return text_.find_line_end(begin, text_.size());
+}
+
+std::size_t ini_document::line_after(std::size_t content_end) const {
+  if (content_end >= text_.size()) return text_.size();
+  return text_.byte_at(content_end) == '\r' && text_.byte_at(content_end + 1) == '\n' ? content_end + 2
+                                                                                     : content_end + 1;
 }
 
 void ini_document::note_line(std::size_t begin, std::string_view content, std::size_t next) const {
@@ -79,18 +91,17 @@ void ini_document::index() const {
   while (begin < text_.size()) {
     const std::string_view window = text_.scan(begin, std::min(text_.size(), begin + text_.scan_size()));
     if (window.empty()) break;  // it shrank
-    // The whole lines the window holds.
+    // The whole lines the window holds; a CR at its end may be the first
+    // half of a CRLF.
     std::size_t whole = window.size();
     if (begin + window.size() < text_.size()) {
-      const std::size_t nl = window.rfind('\n');
-      whole = nl == std::string_view::npos ? 0 : nl + 1;
+      const std::size_t e = last_line_end(window, window.size() - (window.back() == '\r' ? 1 : 0));
+      whole = e == std::string_view::npos ? 0 : e + 1;
     }
     if (whole == 0) {
       // A line longer than the window: taken in whole by itself.
-      const std::size_t nl = text_.find_forward(begin, text_.size(), '\n');
-      const std::size_t next = nl < text_.size() ? nl + 1 : text_.size();
-      std::size_t end = nl < text_.size() ? nl : text_.size();
-      if (nl < text_.size() && end > begin && text_.byte_at(end - 1) == '\r') --end;
+      const std::size_t end = line_end(begin);
+      const std::size_t next = line_after(end);
       const std::string line(text_.bytes(begin, end));
       note_line(begin, line, next);
       begin = next;
@@ -98,23 +109,23 @@ void ini_document::index() const {
     }
     // Only a line whose first non-blank byte is '[' can be a header, so
     // the search is for '[' (a log has none), not for every line.
+    const std::string_view lines = window.substr(0, whole);
     std::size_t at = 0;
     while (at < whole) {
-      const void* found = std::memchr(window.data() + at, '[', whole - at);
+      const void* found = std::memchr(lines.data() + at, '[', whole - at);
       if (!found) break;
-      const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - window.data());
+      const std::size_t bracket = static_cast<std::size_t>(static_cast<const char*>(found) - lines.data());
       std::size_t start = bracket;
-      while (start > 0 && is_blank(window[start - 1]) && window[start - 1] != '\n') --start;
-      const bool after_bom = begin == 0 && start == kBom.size() && window.starts_with(kBom);
-      const bool first_on_line = start == 0 || window[start - 1] == '\n' || after_bom;
+      while (start > 0 && is_blank(lines[start - 1]) && lines[start - 1] != '\r') --start;
+      const bool after_bom = begin == 0 && start == kBom.size() && lines.starts_with(kBom);
+      const bool first_on_line = start == 0 || lines[start - 1] == '\n' || lines[start - 1] == '\r' || after_bom;
       const std::size_t line_begin = after_bom ? 0 : start;
-      const std::size_t nl = window.find('\n', bracket);
-      const std::size_t end = nl == std::string_view::npos || nl >= whole ? whole : nl;
-      const std::size_t next = end < whole ? end + 1 : whole;
+      const std::size_t e = first_line_end(lines, bracket);
+      const std::size_t end = e == std::string_view::npos ? whole : e;
+      std::size_t next = end < whole ? end + 1 : whole;
+      if (end < whole && lines[end] == '\r' && next < whole && lines[next] == '\n') ++next;
       if (first_on_line) {
-        std::size_t content_end = end;
-        if (end < whole && content_end > line_begin && window[content_end - 1] == '\r') --content_end;
-        note_line(begin + line_begin, window.substr(line_begin, content_end - line_begin), begin + next);
+        note_line(begin + line_begin, lines.substr(line_begin, end - line_begin), begin + next);
         at = next;
       } else {
         at = bracket + 1;
@@ -124,33 +135,107 @@ void ini_document::index() const {
   }
 }
 
+std::size_t ini_document::content_end_before(std::size_t next, std::size_t low) const {
+  if (next <= low) return next;
+  const char last = text_.byte_at(next - 1);
+  if (last == '\n') return next - 1 > low && text_.byte_at(next - 2) == '\r' ? next - 2 : next - 1;
+  return last == '\r' ? next - 1 : next;
+}
+
+std::size_t ini_document::line_begin(std::size_t content_end, std::size_t low) const {
+  for (std::size_t before = content_end; before > low;) {
+    const std::string_view w = text_.ending_at(before, low);
+    if (w.empty()) break;  // it shrank
+    const std::size_t e = last_line_end(w, w.size());
+    if (e != std::string_view::npos) return before - w.size() + e + 1;
+    before -= w.size();
+  }
+  return low;
+}
+
 template <typename Pred>
 std::optional<std::pair<std::size_t, std::size_t>> ini_document::last_line(const block& b, Pred pred) const {
   // From the end of the section back: the last key counts, and the newest
-  // keys of a log are at its end.
-  std::size_t end = std::min(b.end, text_.size());
-  while (end > b.body_begin) {
-    const std::size_t next = end;
-    std::size_t content_end = end;
-    if (text_.byte_at(content_end - 1) == '\n') {
+  // keys of a log are at its end. The lines are found in the window held,
+  // a search of its bytes per line.
+  const std::size_t low = b.body_begin;
+  std::string_view held;  // the bytes [held_at, held_at + held.size())
+  std::size_t held_at = 0;
+  const auto hold = [&](std::size_t end) {  // makes `held` hold the byte before `end`
+    if (end > held_at && end <= held_at + held.size()) return true;
+    held = text_.ending_at(end, low);
+    held_at = end - held.size();
+    return !held.empty();
+  };
+  const auto at = [&](std::size_t i) { return held[i - held_at]; };
+  std::size_t next = std::min(b.end, text_.size());
+  while (next > low) {
+    if (!hold(next)) return std::nullopt;  // it shrank
+    std::size_t content_end = next;
+    if (at(next - 1) == '\n') {
       --content_end;
-      if (content_end > b.body_begin && text_.byte_at(content_end - 1) == '\r') --content_end;
+      if (content_end > low && hold(content_end) && at(content_end - 1) == '\r') --content_end;
+    } else if (at(next - 1) == '\r') {
+      --content_end;
     }
-    const std::size_t nl = text_.find_backward(b.body_begin, content_end, '\n');
-    const std::size_t begin = nl == std::string::npos ? b.body_begin : nl + 1;
-    if (pred(text_.bytes(begin, content_end))) return std::pair{begin, next};
-    end = begin;
+    std::size_t begin = low;
+    for (std::size_t before = content_end; before > low;) {
+      if (!hold(before)) return std::nullopt;
+      const std::size_t e = last_line_end(held, before - held_at);
+      if (e != std::string_view::npos) {
+        begin = held_at + e + 1;
+        break;
+      }
+      before = held_at;
+    }
+    if (begin >= held_at) {
+      if (pred(held.substr(begin - held_at, content_end - begin))) return std::pair{begin, next};
+    } else {
+      // A line longer than a window.
+      const std::string line(text_.bytes(begin, content_end));
+      held = {};
+      if (pred(std::string_view(line))) return std::pair{begin, next};
+    }
+    next = begin;
   }
   return std::nullopt;
 }
 
 std::optional<ini_document::spot> ini_document::find_in_text(const block& b, std::string_view key) const {
-  const auto line = last_line(b, [key](std::string_view text) {
-    const auto parsed = parse_key_line(text);
-    return parsed && same_name(parsed->key, key);
-  });
-  if (!line) return std::nullopt;
-  return spot{spot::in::text, line->first, 0};
+  // A lookup is a search of the section's bytes for the key, from its end
+  // back a window at a time, not a walk through its lines: a log of years
+  // costs what a scan of it costs.
+  if (key.empty() || is_blank(key.front()) || is_blank(key.back()) || key.front() == ';' || key.front() == '#' ||
+      key.find_first_of("\r\n=") != std::string_view::npos)
+    return std::nullopt;  // no key line has such a key
+  const key_search search(key);
+  const std::size_t low = b.body_begin;
+  std::size_t next = std::min(b.end, text_.size());  // always a line start, or the end
+  while (next > low) {
+    const std::string_view window = text_.ending_at(next, low);
+    if (window.empty()) return std::nullopt;  // it shrank
+    const std::size_t window_at = next - window.size();
+    // The whole lines the window holds: those after its first line end.
+    std::size_t first = 0;
+    if (window_at > low) {
+      const std::size_t e = first_line_end(window);
+      if (e != std::string_view::npos)
+        first = e + 1 < window.size() && window[e] == '\r' && window[e + 1] == '\n' ? e + 2 : e + 1;
+      if (e == std::string_view::npos || first >= window.size()) {
+        // A line longer than the window: looked at by itself.
+        const std::size_t end = content_end_before(next, low);
+        const std::size_t begin = line_begin(end, low);
+        const std::string line(text_.bytes(begin, end));
+        const auto parsed = parse_key_line(line);
+        if (parsed && same_name(parsed->key, key)) return spot{spot::in::text, begin, 0};
+        next = begin;
+        continue;
+      }
+    }
+    if (const auto found = search.last_in(window, first)) return spot{spot::in::text, window_at + *found, 0};
+    next = window_at + first;
+  }
+  return std::nullopt;
 }
 
 std::optional<ini_document::spot> ini_document::find(std::string_view section, std::string_view key) const {
@@ -284,7 +369,7 @@ std::vector<std::string_view> ini_document::pieces() const {
       out.push_back(text.substr(at, i->first - at));
       at = i->first;
       // A line added after a last line without an ending gives it one.
-      if (at == text.size() && !text.empty() && text.back() != '\n') out.push_back(eol_);
+      if (at == text.size() && !text.empty() && !ends_line(text.back())) out.push_back(eol_);
       for (const added_line& l : i->second) {
         out.push_back(l.text);
         out.push_back(eol_);
@@ -301,7 +386,7 @@ std::vector<std::string_view> ini_document::pieces() const {
   if (!appended_.empty()) {
     // A new section starts on a line of its own.
     const bool ends_open = inserted_.empty() || inserted_.rbegin()->first != text.size()
-                               ? !text.empty() && text.back() != '\n'
+                               ? !text.empty() && !ends_line(text.back())
                                : false;
     if (ends_open) out.push_back(eol_);
     for (const added_block& b : appended_) {

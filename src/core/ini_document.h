@@ -14,6 +14,7 @@
 // the last occurrence counts. A rewritten line keeps its own spelling (key,
 // spacing, quotes, a comment after a number); a new key goes after the last
 // key of its section, a new section to the end, both spelled as given.
+// A line ends with LF, CRLF or a CR alone (as classic Mac editors write).
 #pragma once
 
 #include <cstddef>
@@ -104,6 +105,13 @@ class ini_document {
   // Where a new key of block `b` goes: after the last key line of its body.
   std::size_t insertion_offset(const block& b) const;
   std::size_t line_end(std::size_t begin) const;  // end of the line's content
+  // Where the next line starts, after the ending at `content_end`.
+  std::size_t line_after(std::size_t content_end) const;
+  // The end of the content of the line before `next` (a line start), and
+  // the start of the line whose content ends at `content_end`; neither
+  // before `low`.
+  std::size_t content_end_before(std::size_t next, std::size_t low) const;
+  std::size_t line_begin(std::size_t content_end, std::size_t low) const;
 
   explicit ini_document(kept_text text);
 

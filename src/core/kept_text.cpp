@@ -1,5 +1,7 @@
 #include "core/kept_text.h"
 
+#include "core/line_search.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,6 +24,11 @@ std::string_view kept_text::load(window& w, std::size_t begin, std::size_t end) 
   return w.bytes;
 }
 
+kept_text::window& kept_text::oldest() const {
+  return *std::min_element(near_.begin(), near_.end(),
+                           [](const window& a, const window& b) { return a.used < b.used; });
+}
+
 std::string_view kept_text::bytes(std::size_t begin, std::size_t end) const {
   end = std::min(end, size_);
   if (begin >= end) return {};
@@ -33,13 +40,31 @@ std::string_view kept_text::bytes(std::size_t begin, std::size_t end) const {
     }
   // A little on either side: the lines around come next, whichever way the
   // reading goes. The window used longest ago makes room.
-  window& w = *std::min_element(near_.begin(), near_.end(),
-                                [](const window& a, const window& b) { return a.used < b.used; });
   const std::size_t from = begin - std::min(begin, near_size_ / 2);
   const std::size_t to = std::min(size_, std::max(end, begin + near_size_ / 2));
-  const std::string_view got = load(w, from, to);
+  const std::string_view got = load(oldest(), from, to);
   if (begin - from >= got.size()) return {};
   return got.substr(begin - from, std::min(end - begin, got.size() - (begin - from)));
+}
+
+std::string_view kept_text::ending_at(std::size_t end, std::size_t low) const {
+  end = std::min(end, size_);
+  if (low >= end) return {};
+  if (!reader_) {
+    // In runs, so a search from the end stops near where it finds.
+    const std::size_t from = end - std::min(end - low, std::max<std::size_t>(near_size_, 64 * 1024));
+    return std::string_view(text_).substr(from, end - from);
+  }
+  for (window& w : near_)
+    if (end > w.at && end <= w.at + w.bytes.size()) {
+      w.used = ++clock_;
+      const std::size_t from = std::max(w.at, low);
+      return std::string_view(w.bytes).substr(from - w.at, end - from);
+    }
+  const std::size_t from = end - std::min(end - low, near_size_);
+  const std::string_view got = load(oldest(), from, end);
+  if (got.size() < end - from) return {};
+  return got;
 }
 
 std::string_view kept_text::scan(std::size_t begin, std::size_t end) const {
@@ -54,29 +79,16 @@ char kept_text::byte_at(std::size_t at) const {
   return b.empty() ? '\0' : b.front();
 }
 
-std::size_t kept_text::find_forward(std::size_t from, std::size_t to, char c) const {
+std::size_t kept_text::find_line_end(std::size_t from, std::size_t to) const {
   to = std::min(to, size_);
   while (from < to) {
-    const std::string_view part = bytes(from, std::min(to, from + near_size_ / 2));
+    const std::string_view part = bytes(from, std::min(to, from + std::max<std::size_t>(1, near_size_ / 2)));
     if (part.empty()) return to;
-    const void* hit = std::memchr(part.data(), c, part.size());
-    if (hit) return from + static_cast<std::size_t>(static_cast<const char*>(hit) - part.data());
+    const std::size_t hit = first_line_end(part);
+    if (hit != std::string_view::npos) return from + hit;
     from += part.size();
   }
   return to;
-}
-
-std::size_t kept_text::find_backward(std::size_t low, std::size_t before, char c) const {
-  before = std::min(before, size_);
-  while (before > low) {
-    const std::size_t from = before - std::min(before - low, near_size_ / 2);
-    const std::string_view part = bytes(from, before);
-    if (part.size() < before - from) return std::string::npos;  // it shrank
-    for (std::size_t i = part.size(); i > 0; --i)
-      if (part[i - 1] == c) return from + i - 1;
-    before = from;
-  }
-  return std::string::npos;
 }
 
 const std::string& kept_text::whole() const {

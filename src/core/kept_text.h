@@ -1,8 +1,7 @@
 // The bytes of an INI file as a document keeps them: in memory, or read
-// from the file where they are looked at, until the whole text is asked for
-// (an edit writes it all). Reading from a file goes through a few small
-// windows near what was looked at last, and one larger one for reading
-// through the file from start to end.
+// from the file where they are looked at, until the whole text is asked for.
+// Reading from a file goes through a few small windows near what was looked
+// at last, and one larger one for reading through the file from start to end.
 #pragma once
 
 #include <array>
@@ -27,15 +26,22 @@ class kept_text {
   std::string_view bytes(std::size_t begin, std::size_t end) const;
   // The same, for reading through the file in long runs.
   std::string_view scan(std::size_t begin, std::size_t end) const;
+  // Bytes that end at `end` and start at `low` or after, as many as a
+  // window holds (at least one); empty only when the file shrank. For
+  // reading backwards.
+  std::string_view ending_at(std::size_t end, std::size_t low) const;
   char byte_at(std::size_t at) const;  // '\0' where there is none
-  // The first `c` in [from, to), else `to`.
-  std::size_t find_forward(std::size_t from, std::size_t to, char c) const;
-  // The last `c` in [low, before), else npos.
-  std::size_t find_backward(std::size_t low, std::size_t before, char c) const;
+  // The first line-ending byte ('\n' or '\r') in [from, to), else `to`.
+  std::size_t find_line_end(std::size_t from, std::size_t to) const;
   // The whole text, read in now if it was not.
   const std::string& whole() const;
+  // Whether the bytes are still read from the file (none taken in whole).
+  bool from_file() const { return reader_ != nullptr; }
+  file_reader* reader() const { return reader_.get(); }
   // False when the file shrank while it was being read.
   bool intact() const { return intact_; }
+  // Notes that the file is no longer what was read.
+  void spoil() const { intact_ = false; }
 
   // Window sizes (tests make them small): the long run, and the near ones.
   void set_window(std::size_t bytes) {
@@ -51,6 +57,7 @@ class kept_text {
     unsigned long long used = 0;
   };
   std::string_view load(window& w, std::size_t begin, std::size_t end) const;
+  window& oldest() const;
 
   mutable std::string text_;
   mutable std::unique_ptr<file_reader> reader_;  // until the whole text is taken in

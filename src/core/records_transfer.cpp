@@ -70,16 +70,23 @@ checked_import check_import(file_system& files, const std::filesystem::path& sou
   return check_import_bytes(std::move(r.bytes));
 }
 
-outcome export_records(file_system& files, const save_store& store, const std::filesystem::path& destination) {
-  const file_read r = files.read(store.path());
-  if (r.state == file_state::missing) return {false, "There are no records to export yet."};
-  if (r.state != file_state::found) return {false, "The records cannot be read; nothing was exported."};
+exported export_bytes(file_system& files, save_store& store) {
+  const bool all = store.retry();
+  file_read r = files.read(store.path());
+  if (r.state == file_state::missing) return {false, "There are no records to export yet.", {}};
+  if (r.state != file_state::found) return {false, "The records cannot be read; nothing was exported.", {}};
+  return {true, all ? "" : " The latest training could not be saved yet and is not in it.", std::move(r.bytes)};
+}
+
+outcome export_records(file_system& files, save_store& store, const std::filesystem::path& destination) {
+  const exported r = export_bytes(files, store);
+  if (!r.ok) return {false, r.message};
   const std::filesystem::path target = files.resolve(destination);
   if (!target.empty() && target == files.resolve(store.path()))
     return {false, "That is the records file itself."};
   if (!durable_replace(files, destination, r.bytes))
     return {false, "Could not write " + destination.string() + "."};
-  return {true, "Records exported to " + destination.string() + "."};
+  return {true, "Records exported to " + destination.string() + "." + r.message};
 }
 
 outcome import_records(file_system& files, save_store& store, const checked_import& checked,

@@ -50,8 +50,17 @@ struct outcome {
   bool ok = false;
   std::string message;
 };
+// The save file as it is, byte for byte, for a page to hand on (a share
+// or a download), after one more try at what is kept unsaved; the message
+// says why not when there is none, or that the latest is not in it.
+struct exported {
+  bool ok = false;
+  std::string message;
+  std::string bytes;
+};
+exported export_bytes(file_system& files, save_store& store);
 // Writes the save file as it is to `destination`.
-outcome export_records(file_system& files, const save_store& store, const std::filesystem::path& destination);
+outcome export_records(file_system& files, save_store& store, const std::filesystem::path& destination);
 // Replaces the records with a checked import. `stamp` (YYYYMMDD-HHMMSS)
 // names the copy of the current records. Refused while the store holds
 // writes it could not save, or when the current records cannot be read.

@@ -183,11 +183,14 @@ std::string side_file_text(const side_file& side) {
     }
     out += '\n';
   }
-  if (side.after) {
+  const auto hash_line = [&out](const char* name, std::optional<std::uint64_t> h) {
+    if (!h) return;
     char hex[32];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*side.after));
-    out += std::string("after ") + hex + '\n';
-  }
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(*h));
+    out += std::string(name) + ' ' + hex + '\n';
+  };
+  hash_line("after", side.after);
+  hash_line("before", side.before);
   return out;
 }
 
@@ -226,11 +229,11 @@ side_file parse_side_file(std::string_view text) {
     } else if (verb == "source" && w.size() == 2) {
       side.sources.push_back(w[1]);
       continue;
-    } else if (verb == "after" && w.size() == 2) {
+    } else if ((verb == "after" || verb == "before") && w.size() == 2) {
       char* end = nullptr;
       const unsigned long long h = std::strtoull(w[1].c_str(), &end, 16);
       if (w[1].empty() || *end) side.complete = false;
-      else side.after = h;
+      else (verb == "after" ? side.after : side.before) = h;
       continue;
     } else {
       side.complete = false;

@@ -98,6 +98,10 @@ struct side_file {
   // The hash of the save file with these operations made, once they are
   // being written to it: a save file that has it holds them already.
   std::optional<std::uint64_t> after;
+  // ... and of the file they were made on: where the two are the same the
+  // operations changed nothing there, and a file that has that hash may
+  // still need them.
+  std::optional<std::uint64_t> before;
   std::vector<std::string> sources;  // older side files these ops were taken from
   bool complete = true;              // every line was understood
 };

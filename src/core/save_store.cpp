@@ -63,6 +63,7 @@ void save_store::load_side_files() {
     side_on_disk_ = true;
     side_sources_ = side.sources;
     launch_after_ = side.after;
+    launch_before_ = side.before;
   }
   // An earlier version kept writes made over defaults here; nothing read them.
   std::vector<std::string> older;
@@ -71,17 +72,20 @@ void save_store::load_side_files() {
         std::find(side.sources.begin(), side.sources.end(), entry) == side.sources.end())
       older.push_back(entry);
   std::sort(older.begin(), older.end());
+  std::vector<save_op> older_ops;
   for (const std::string& entry : older) {
     const file_read r = files_.read(folder_ / entry);
     if (r.state != file_state::found) continue;
     const auto ops = ops_from_unsaved(r.bytes);
     if (!ops) continue;  // not one of them: left alone
-    pending_.insert(pending_.end(), ops->begin(), ops->end());
+    older_ops.insert(older_ops.end(), ops->begin(), ops->end());
     side_sources_.push_back(entry);
     side_current_ = false;
   }
-  pending_.insert(pending_.end(), side.ops.begin(), side.ops.end());
+  // The side file's own first: its "after" speaks of them alone.
+  pending_ = std::move(side.ops);
   launch_ops_ = pending_.size();
+  pending_.insert(pending_.end(), older_ops.begin(), older_ops.end());
 }
 
 save_store::access save_store::open() {
@@ -137,7 +141,7 @@ bool save_store::reload(const file_stat& seen) {
     // The side file's operations were being written when the last run
     // ended: a file that has them must not get them twice.
     const std::string_view whole[] = {fresh.original()};
-    if (content_hash(whole) == *launch_after_) {
+    if (content_hash(whole) == *launch_after_ && launch_before_ != launch_after_) {
       pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(launch_ops_));
       if (pending_.empty()) drop_side_files();
     }
@@ -201,7 +205,8 @@ bool save_store::commit() {
   const std::uint64_t intended = content_hash(parts);
   // A crash between the save and the side file's removal must not make
   // the side file's operations twice.
-  if (side_on_disk_ && !write_side_file(intended)) return refused();
+  const std::string_view base[] = {doc_.original()};
+  if (side_on_disk_ && !write_side_file(intended, content_hash(base))) return refused();
   // Only this step's own result says whether the file holds the writes.
   if (!durable_replace(files_, file_, parts)) {
     // A step after the rename failed (the folder's fsync): the file holds
@@ -225,8 +230,12 @@ bool save_store::commit() {
   return true;
 }
 
-bool save_store::write_side_file(std::optional<std::uint64_t> after) {
-  const side_file side{pending_, after, side_sources_, true};
+bool save_store::write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before) {
+  side_file side;
+  side.ops = pending_;
+  side.after = after;
+  side.before = before;
+  side.sources = side_sources_;
   if (!durable_replace(files_, folder_ / kPendingName, side_file_text(side))) return false;
   side_on_disk_ = true;
   side_current_ = true;

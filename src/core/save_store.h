@@ -133,7 +133,7 @@ class save_store {
   // Side files: taken in at launch, written when a save fails, removed
   // once what they hold is in the file.
   void load_side_files();
-  bool write_side_file(std::optional<std::uint64_t> after);
+  bool write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before = {});
   void keep_aside();
   void drop_side_files();
   // Temporary files of every name the app writes whose writer is gone.
@@ -155,7 +155,7 @@ class save_store {
   bool side_on_disk_ = false;     // savedata.ini.pending holds pending_ (or older)
   bool side_current_ = true;      // ... and all of pending_
   std::vector<std::string> side_sources_;  // older side files taken in
-  std::optional<std::uint64_t> launch_after_;  // the side file's "after" at launch
+  std::optional<std::uint64_t> launch_after_, launch_before_;  // the side file's at launch
   std::size_t launch_ops_ = 0;    // operations taken from side files at launch
 };
 

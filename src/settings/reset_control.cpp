@@ -27,7 +27,11 @@ void reset_control::reset_everything() {
   host_.restart();
 }
 
-void reset_control::main_menu() { host_.restart(); }
+void reset_control::main_menu() {
+  // A restart is an end of the app as well: the last try, as at any end.
+  store_.flush();
+  host_.restart();
+}
 
 void reset_control::drawn() {
   pen& p = pen_;

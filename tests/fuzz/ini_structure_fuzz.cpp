@@ -1,5 +1,5 @@
 // Save files built from the fuzzer's bytes, up to 1 MB: sections and keys in
-// any case, values quoted or with a note, blank and odd lines, CR, CRLF and
+// any case, values quoted or with a note, blank and odd lines, LF, CRLF, CR and
 // a byte-order mark, long logs. Checked: an untouched file writes back as it
 // was; edits read back and touch nothing else; and where the names are
 // spelled one way and the values plainly, today's writer makes exactly the
@@ -81,9 +81,9 @@ built build(bytes& b) {
   const bool vary = b.next(4) == 0;
   const bool fancy = b.next(3) == 0;  // quotes and notes
   out.plain = !vary && !fancy;
-  const char* const eols[] = {"\n", "\r\n", "\r\r\n", "\n\r\n"};
-  const unsigned eol_style = b.next(5);  // 4: mixed
-  const auto eol = [&] { return eols[eol_style < 4 ? eol_style : b.next(4)]; };
+  const char* const eols[] = {"\n", "\r\n", "\r\r\n", "\n\r\n", "\r"};
+  const unsigned eol_style = b.next(5);  // 4: mixed, CR alone among them
+  const auto eol = [&] { return eols[eol_style < 4 ? eol_style : b.next(5)]; };
   if (b.next(6) == 0) out.text += "\xEF\xBB\xBF";
   std::vector<std::string> lines;
   while (!b.done() && out.text.size() < kMaxText) {
@@ -140,8 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same file read in windows of any size reads as the text in memory.
   ini_document in_parts = ini_document::over(std::make_unique<memory_reader>(text));
-  // Tiny windows on short files, the app's sizes on long ones.
-  in_parts.set_window(text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64)));
+  // Tiny windows on short files, the app's sizes on long ones; with
+  // COREVIA_FUZZ_APP_WINDOWS set, the app's own (how tools/fuzz tells an
+  // input slow in the app from one slow only in windows of a few bytes).
+  static const bool app_windows = std::getenv("COREVIA_FUZZ_APP_WINDOWS") != nullptr;
+  const std::size_t window = text.size() < 20000 ? 1 + b.next(200) : 1024 * (1 + b.next(64));
+  if (!app_windows) in_parts.set_window(window);
 
   // Edits, as the screens make them, under names spelled as the app does.
   std::vector<edit> edits;

@@ -73,23 +73,22 @@ reference_ini reference_ini::parse(std::string_view text) {
   bool first_eol = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
+    // A line ends with LF, CRLF or a CR alone.
+    std::size_t end = text.find_first_of("\r\n", pos);
     std::string_view eol = "\n";
     if (end == std::string_view::npos) {
       end = text.size();
       eol = "";
+    } else if (text[end] == '\r') {
+      eol = end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
     }
-    std::size_t content_end = end;
-    if (!eol.empty() && content_end > pos && text[content_end - 1] == '\r') {
-      --content_end;
-      eol = "\r\n";
-    }
+    const std::size_t content_end = end;
     if (first_eol && !eol.empty()) {
       doc.eol_ = eol;
       first_eol = false;
     }
     line l{std::string(text.substr(pos, content_end - pos)), eol};
-    pos = end + (eol.empty() ? 0 : 1);
+    pos = end + eol.size();
 
     std::string_view content = l.text;
     if (doc.preamble_.empty() && doc.blocks_.empty() && content.starts_with(kBom))

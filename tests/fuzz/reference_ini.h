@@ -2,7 +2,7 @@
 // indexed lazily: case-sensitive names, values as written. The fuzzer holds
 // today's writer to the same bytes wherever the two read a file alike.
 //
-// Every line of the source is kept as it was (comments, blank lines, odd
+// A line ends with LF, CRLF or a CR alone. Every line of the source is kept as it was (comments, blank lines, odd
 // lines, line endings, a byte-order mark); editing a key rewrites its line
 // only, and a new key goes after the last key of its section. Where a
 // section or a key occurs more than once, the last occurrence counts.
@@ -38,7 +38,7 @@ class reference_ini {
  private:
   struct line {
     std::string text;        // without its line ending
-    std::string_view eol;    // "\n", "\r\n" or "" (last line without one)
+    std::string_view eol;    // "\n", "\r\n", "\r" or "" (last line without one)
     std::size_t value_at = std::string::npos;  // where the value starts, for key lines
   };
   struct block {  // one [section] and the lines up to the next one

@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.read_real(keys::kSave1, keys::kFirsttime, 1);
     f.read_real(keys::kSave1, keys::kProgress, 111);
     total = f.read_real(keys::kSave1, keys::kTotal, 0);
-    day = f.read_real(keys::kSave1, keys::kDay, 0);
+    f.read_real(keys::kSave1, keys::kDay, 0);
+    // Where the next day goes: past any entry the log holds.
+    day = f.day_count();
     f.read_real(keys::kSave1, keys::kNextworkout, 46000);
     if (!std::isfinite(total) || !std::isfinite(day)) fail("a non-finite number was read");
     f.close();

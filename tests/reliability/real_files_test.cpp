@@ -157,6 +157,16 @@ const std::vector<real_case>& cases() {
        [](const run_context& c, const process_result&) {
          EXPECT_NE(read_file(c.save()).find("Total=147 ; before the holidays\n"), std::string::npos) << read_file(c.save());
        }},
+      {"a file with CR-only line ends, as classic Mac editors write",
+       "[save1]\rFirsttime=0\rProgress=212\rTotal=100\rDay=3\rNextworkout=46089.77\r"
+       "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r[Dailytotal]\r0=30\r1=31\r2=32\r",
+       kTrainingDay, {}, plain,
+       [](const run_context& c, const process_result&) {
+         EXPECT_EQ(without_next_day(read_file(c.save())),
+                   "[save1]\rFirsttime=0\rProgress=212\rTotal=147\rDay=4\rNextworkout=X\r"
+                   "[Date]\r0=1/3/2026\r1=2/3/2026\r2=3/3/2026\r3=5/3/2026\r"
+                   "[Dailytotal]\r0=30\r1=31\r2=32\r3=47\r");
+       }},
       {"an I/O error during a set save",
        months_of_training(3),
        // Launch and the overview read the file; then the first set's save

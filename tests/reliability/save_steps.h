@@ -80,7 +80,7 @@ inline std::vector<key_name> named_keys(std::string_view text) {
     return s;
   };
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
+    const std::size_t end = text.find_first_of("\r\n");  // CR alone ends a line too
     std::string_view line = trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));

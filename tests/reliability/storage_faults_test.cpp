@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <functional>
 
+#include <sstream>
+
+#include "app/corevia_app.h"
 #include "fault_file_system.h"
+#include "platform/transcript.h"
+#include "runtimes/headless/session.h"
 #include "reliability_fixture.h"
 #include "save_steps.h"
 
@@ -148,6 +153,54 @@ TEST_F(StorageFaults, EachCallFailingInTurn) {
     }
   }
   std::printf("injected failures walked: %zu\n", walked);
+}
+
+// The disk starts refusing at the day's last save, the feedback press, at
+// one step of the durable replace: the screen says so, whichever step it
+// was, and the store keeps trying until the disk takes it, with no access
+// from the screen.
+TEST(StorageFaultsAtTheLastSave, TheScreenTellsTheTruthAndTheRetryStoresIt) {
+  for (const fs_call step : {fs_call::open_new, fs_call::write, fs_call::sync, fs_call::close, fs_call::rename,
+                             fs_call::sync_folder}) {
+    SCOPED_TRACE(std::string(call_name(step)) + " refuses");
+    data_folder data;
+    data.lay_out(months_of_training(3));
+    fault_file_system files;
+    std::ostringstream events;
+    session_options o;
+    o.data = data.path();
+    o.now = training_day(0);
+    o.files = &files;
+    headless_session s(make_corevia, events, o);
+    s.launch();
+    const auto press = [&](double y, int then) {
+      s.press_at(320, y);
+      s.frames(then);
+    };
+    s.frames(14);
+    press(550, 1);
+    press(750, 15);
+    for (int set = 0; set < 2; ++set) {
+      press(850, 15);
+      press(850, 15);
+    }
+    press(850, 15);  // the feedback screen, its lock open
+    files.fail_kind(step);
+    press(850, 2);  // too easy: 212 becomes 222
+    const std::string refused = draw_text(s.app().frame());
+    EXPECT_NE(refused.find("could not be saved"), std::string::npos) << refused;
+    EXPECT_TRUE(s.store().unsaved());
+    s.frames(200);
+    EXPECT_TRUE(s.store().unsaved());  // still refused: still said
+    files.clear_faults();
+    s.frames(100);  // the day-done screen makes no access of its own
+    EXPECT_FALSE(s.store().unsaved());
+    const std::string stored = draw_text(s.app().frame());
+    EXPECT_NE(stored.find("Your feedback has been stored"), std::string::npos) << stored;
+    const ini_document doc = ini_document::parse(data.save_on_disk().value_or(""));
+    EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "222");
+    EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "4");
+  }
 }
 
 }  // namespace

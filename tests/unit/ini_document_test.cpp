@@ -77,6 +77,37 @@ TEST(IniDocument, AnyStringReadsBackUnchanged) {
   }
 }
 
+// A CR alone ends a line, as classic Mac editors write them, beside LF
+// and CRLF; lines a document adds end as its first line does.
+TEST(IniDocument, ACarriageReturnAloneEndsALine) {
+  struct row {
+    const char* text;
+    const char* day;       // what [save1] Day reads
+    const char* written;   // after Day=4 and a new log entry
+  };
+  const row rows[] = {
+      {"[save1]\rTotal=100\rDay=3\r[Date]\r0=1/3/2026\r", "3",
+       "[save1]\rTotal=100\rDay=4\r[Date]\r0=1/3/2026\r1=2/3/2026\r"},
+      {"[save1]\rTotal=100\rDay=3", "3", "[save1]\rTotal=100\rDay=4\r[Date]\r1=2/3/2026\r"},
+      {"[save1]\r\r\nDay=3\r\r\n[Date]\r\r\n", "3", "[save1]\r\r\nDay=4\r\r\n[Date]\r1=2/3/2026\r\r\n"},
+      {"[save1]\r\nDay=3\r[Date]\n0=x\r\n", "3", "[save1]\r\nDay=4\r[Date]\n0=x\r\n1=2/3/2026\r\n"},
+      {"  [save1]  \r Day = 3 \r;Day=9\r", "3", "  [save1]  \r Day = 4\r;Day=9\r[Date]\r1=2/3/2026\r"},
+  };
+  for (const row& r : rows) {
+    for (const std::size_t window : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+      SCOPED_TRACE(::testing::PrintToString(std::string(r.text)) + " in windows of " + std::to_string(window));
+      ini_document doc = window ? ini_document::over(std::make_unique<memory_reader>(r.text)) : ini_document::parse(r.text);
+      if (window) doc.set_window(window);
+      EXPECT_EQ(doc.get("save1", "Day"), r.day);
+      EXPECT_EQ(doc.get("save1", "Total"), std::string(r.text).find("Total") != std::string::npos
+                                               ? std::optional<std::string>("100") : std::nullopt);
+      doc.set("save1", "Day", "4");
+      doc.set("Date", "1", "2/3/2026");
+      EXPECT_EQ(doc.serialize(), r.written);
+    }
+  }
+}
+
 // Read in windows of any size, even a byte, a file reads and edits as the
 // same text in memory does.
 TEST(IniDocument, AFileReadInWindowsReadsAndWritesAsTheTextInMemory) {

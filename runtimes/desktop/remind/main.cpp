@@ -176,13 +176,18 @@ void arm() {
 bool round() {
   bool ok = true;
   if (local_now() >= state->retry_at) {
-    // Held through the delivery, so Corevia does not start in the middle
-    // of it; while Corevia runs, delivering is its own.
+    // While Corevia runs, delivering is its own. Its lock is taken only
+    // until this process holds the delivery lock, which keeps Corevia's
+    // own helper from showing the same reminders: a notification service
+    // slow to answer must not keep Corevia from starting.
     folder_lock app;
     const bool may_change =
         state->for_app || app.take(state->folder) == folder_lock::outcome::held;
     const reminder_lock lock(state->folder, reminder_lock_kind::deliver, 0);
-    // Another one delivering right now takes everything due.
+    app = folder_lock{};
+    // Another one delivering right now takes everything due; Corevia's
+    // helper says so, and Corevia looks again later.
+    if (state->for_app && !lock.held()) ok = false;
     if (may_change && lock.held()) {
       libnotify_notifier notifier;
       const delivery d = deliver_due(state->files, state->folder, notifier, local_now(), &state->shown);

@@ -65,14 +65,24 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
   XDG_STATE_HOME="$work/state" HOME="$work/home"
 
 printf '[global]\n    follow = none\n[urgency_normal]\n    timeout = 0\n' > "$work/dunstrc"
-dunst -conf "$work/dunstrc" -print >> "$work/dunst.log" 2>> "$work/dunst.err" &
-pids+=($!)
-for _ in $(seq 200); do
+name_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
-    grep -q "boolean true" && break
-  sleep 0.05
-done
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
+}
+start_daemon() {
+  dunst -conf "$work/dunstrc" -print >> "$work/dunst.log" 2>> "$work/dunst.err" &
+  dunst_pid=$!
+  pids+=("$dunst_pid")
+  for _ in $(seq 200); do name_owned && return 0; sleep 0.05; done
+  fail "dunst did not take the bus name"
+}
+stop_daemon() {
+  kill "$dunst_pid"
+  wait "$dunst_pid" 2>/dev/null || true
+  for _ in $(seq 200); do name_owned || return 0; sleep 0.05; done
+  fail "dunst did not stop"
+}
+start_daemon
 
 received() { grep -c "^	summary: " "$work/dunst.log" 2>/dev/null || true; }
 mark() { base="$(received)"; }
@@ -126,6 +136,30 @@ sleep 0.5
 timeout 10 "$remind" --arm || fail "the second --arm failed or hung"
 kill -0 "$waiter" 2>/dev/null || fail "the first waiter ended"
 kill "$waiter"; wait "$waiter" 2>/dev/null || true
+
+if [ -n "${COREVIA_SILENT_SERVICE:-}" ]; then
+  echo "== a service that takes the name and never answers does not keep Corevia out"
+  stop_daemon
+  "$COREVIA_SILENT_SERVICE" > "$work/silent.out" &
+  silent=$!
+  pids+=("$silent")
+  for _ in $(seq 100); do grep -q owned "$work/silent.out" && break; sleep 0.05; done
+  grep -q owned "$work/silent.out" || fail "the silent service did not take the name"
+  printf '%s\n' "-60 Nobody answers." | write_book
+  "$remind" --once 2> /dev/null &
+  once=$!
+  pids+=("$once")
+  sleep 1
+  kill -0 "$once" 2>/dev/null || fail "the delivery did not wait for the service"
+  start=$(date +%s%N)
+  flock -w 20 "$work/data/corevia/corevia.lock" true || fail "the folder lock was held for 20 s"
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$took" -le 3000 ] || fail "Corevia was kept out for ${took} ms"
+  echo "the folder lock was free ${took} ms after asking, while the delivery waits"
+  kill "$silent"; wait "$silent" 2>/dev/null || true
+  kill "$once" 2>/dev/null; wait "$once" 2>/dev/null || true
+  start_daemon
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   echo "== a full disk: shown once, not again, though it cannot leave the file"

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <functional>
 #include <map>
@@ -122,6 +124,47 @@ TEST(Runtime, EventsDriveTheAppAndThePrompt) {
   EXPECT_NE(save.find("Firsttime=0"), std::string::npos) << save;
   EXPECT_NE(save.find("Progress=112"), std::string::npos) << save;
   std::filesystem::remove_all(data);
+}
+
+// However the loop is told to end (the window closed, SIGTERM, SIGINT), the
+// runtime makes the last save before it returns: with a folder in the save
+// file's place, the fitness test's placement waits in the side file.
+TEST(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::pair<const char*, std::function<void()>> ends[] = {
+      {"window closed", [] { push_quit(); }},
+      {"SIGTERM", [] { ::kill(::getpid(), SIGTERM); }},
+      {"SIGINT", [] { ::kill(::getpid(), SIGINT); }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("corevia-runtime-end-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data / "savedata.ini");
+    {
+      runtime rt({asset_folder(), data, "app"});
+      ASSERT_TRUE(rt.ok());
+      const platform base = rt.services();
+      scripted_screen shown(base.display, {
+          {20, [] { push_click(320, 550); }},
+          {30, [] { push_key(SDLK_3); }},
+          {31, [] { push_key(SDLK_0); }},
+          {32, [] { push_key(SDLK_RETURN); }},
+          {40, end},
+      });
+      const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
+                        base.notify, base.feed, base.ads, base.observer};
+      posix_file_system fs;
+      save_store store(fs, data);
+      corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
+      EXPECT_EQ(rt.run(a), 0);
+    }
+    const std::string side = read_text(data / "savedata.ini.pending");
+    EXPECT_NE(side.find("place 113\n"), std::string::npos) << side;
+    std::filesystem::remove_all(data);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // Supports: 30 app frames a second by the page's clock, the frames owed
 // after the page was hidden run when it is back (frame_clock), drawing only
 // when the frame or the ad layer changed; presses in output pixels mapped
-// through the letterbox (presses in the bars are dropped); keys as presses;
+// through the letterbox (presses in the bars are dropped); keys as presses,
+// both through the input router (the interstitial, the page's dialog, then
+// the app);
 // the prompt answers; the house ad layer (banner; the interstitial ready
 // once the page has loaded its creative); reminders
 // kept in reminders.txt beside the save file, shown when due while the page

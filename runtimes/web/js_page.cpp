@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/save_store.h"
+#include "runtimes/common/chime_wave.h"
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
@@ -30,7 +31,7 @@ struct page_app {
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
   std::string out;  // the last text handed to the page
-  std::vector<float> click;
+  std::vector<float> click, chime;
 };
 
 page_app& page() {
@@ -113,6 +114,12 @@ EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
   return page().click.data();
 }
 EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
+// The rest-end chime's samples, the desktop's wave.
+EMSCRIPTEN_KEEPALIVE const float* cv_chime_wave(int rate) {
+  page().chime = chime_wave(rate);
+  return page().chime.data();
+}
+EMSCRIPTEN_KEEPALIVE int cv_chime_wave_length() { return static_cast<int>(page().chime.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
 EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {

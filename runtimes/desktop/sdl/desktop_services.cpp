@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runtimes/desktop/sdl/chime_wave.h"
+#include "runtimes/common/chime_wave.h"
 #include "runtimes/common/click_wave.h"
 #include "runtimes/common/feed_address.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/canvas_press.h"
 #include "runtimes/common/feed_address.h"
 
 namespace corevia::web {
@@ -179,11 +180,8 @@ void web_runtime::resize(int width, int height) {
 }
 
 void web_runtime::press_at(double x, double y) {
-  const canvas_fit fit = canvas_fit::fit(width_, height_);
-  if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
-  const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
-  if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
-  input_->route(press{cx, cy});
+  // As the window maps its presses; none in a bar.
+  if (const std::optional<press> p = press_on_canvas(canvas_fit::fit(width_, height_), x, y)) input_->route(*p);
 }
 
 void web_runtime::key(app_key k) { input_->route(key_input{k, std::nullopt}); }

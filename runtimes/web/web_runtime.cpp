@@ -163,10 +163,10 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   backlog_ = due - run;
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
-  if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
+  if (!(sink_.changed() || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
   if (dirty_) painter_.forget_picture();
-  painter_.paint(sink_.latest, ads, width_, height_);
-  sink_.changed = false;
+  painter_.paint(sink_.latest(), ads, width_, height_);
+  sink_.take_changed();
   dirty_ = false;
   shown_ads_ = ads;
   return true;

@@ -30,6 +30,7 @@
 #include "platform/app_loop.h"
 #include "platform/platform.h"
 #include "runtimes/web/frame_clock.h"
+#include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
 #include "runtimes/web/web_host.h"
@@ -89,21 +90,12 @@ class web_runtime {
 
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
-  const display_list& shown() const { return sink_.latest; }
+  const display_list& shown() const { return sink_.latest(); }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
   // A prompt is open on the page (shown, not yet answered).
   bool dialog_shown() const;
 
  private:
-  struct sink final : screen {
-    void present(const display_list& frame) override {
-      if (frame == latest) return;
-      latest = frame;
-      changed = true;
-    }
-    display_list latest;
-    bool changed = true;
-  };
   struct services_impl;
 
   void run_one_frame();
@@ -112,7 +104,7 @@ class web_runtime {
   web_host& host_;
   web_options options_;
   std::unique_ptr<services_impl> services_;
-  sink sink_;
+  frame_sink sink_;
   house_ads ads_;
   std::unique_ptr<input_router> input_;
   const image_book& images_;

@@ -99,11 +99,10 @@ async function cpuOn(browser, url, taps) {
   await new Promise((r) => setTimeout(r, 1500));
   for (const tap of taps) {
     if (tap === 'ok') {
-      await page.waitForSelector('#prompt[open]');
-      await page.tap('#prompt-ok');
+      await h.waitFor(page, () => document.querySelector('#prompt[open]'));
+      await h.tapElement(page, '#prompt-ok');
     } else {
-      const p = await h.canvasPoint(page, tap[0], tap[1]);
-      await page.touchscreen.tap(p.x, p.y);
+      await h.touch(page, await h.canvasPoint(page, tap[0], tap[1]));
     }
     await new Promise((r) => setTimeout(r, 1000));
   }

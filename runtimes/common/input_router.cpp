@@ -19,10 +19,12 @@ routed input_router::route(const key_input& k) {
   // keys as keys.
   const auto as_press = [&]() -> std::optional<press> {
     if (!app_ || !k.app) return std::nullopt;
-    return app_->press_for_key(*k.app);
+    return app_->key(*k.app);
   };
   if (interstitial_.interstitial_shown()) {
-    const std::optional<press> p = as_press();
+    // The focus stays where it is on the screen under it.
+    const bool moves_focus = k.app == app_key::tab || k.app == app_key::back_tab;
+    const std::optional<press> p = moves_focus ? std::nullopt : as_press();
     return p ? route(*p) : routed::nowhere;
   }
   if (dialog_.dialog_shown()) {

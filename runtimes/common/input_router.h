@@ -1,8 +1,8 @@
 // The one way input reaches the app, in every runtime (window, page,
 // headless driver): what is modal takes it first, the sponsor interstitial,
 // then the number dialog, and only then the app. A key is the press of the
-// button it stands for on the screen in front (app_loop::press_for_key), so
-// it goes the same way as a touch.
+// button it stands for on the screen in front (app_loop::key: the focused
+// one, or the key table's), so it goes the same way as a touch.
 //
 // Supports: presses in canvas units from any device (mouse, touch, a
 // screen reader's activation), keys with their meaning to the app and a
@@ -58,7 +58,7 @@ class input_router {
       : interstitial_(interstitial), dialog_(dialog) {}
 
   // The app whose screens keys are pressed on; none before the launch.
-  void attach(const app_loop& app) { app_ = &app; }
+  void attach(app_loop& app) { app_ = &app; }
 
   routed route(const press& p);
   routed route(const key_input& k);
@@ -70,7 +70,7 @@ class input_router {
  private:
   interstitial_input& interstitial_;
   dialog_input& dialog_;
-  const app_loop* app_ = nullptr;
+  app_loop* app_ = nullptr;
   std::vector<press> presses_;
 };
 

@@ -71,6 +71,9 @@ class headless_platform final : public clock_source,
   void keep_awake() override;
   void open_address(std::string_view address) override;
   bool is_ios() override { return ios_; }
+  bool reduce_motion() override { return reduce_motion_; }
+  // The system's setting for less motion, as a test sets it.
+  void set_reduce_motion(bool reduce) { reduce_motion_ = reduce; }
   void schedule(date_time fire_time, std::string_view title, std::string_view message,
                 std::string_view data) override;
   void init() override {}
@@ -103,6 +106,7 @@ class headless_platform final : public clock_source,
   std::string ad_status_ = "Not ready";
   bool interstitial_shown_ = false;
   bool ios_;
+  bool reduce_motion_ = false;
 };
 
 }  // namespace corevia

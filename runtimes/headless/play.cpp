@@ -21,7 +21,8 @@ std::optional<app_key> key_named(std::string_view name) {
   static constexpr std::pair<std::string_view, app_key> kNames[] = {
       {"enter", app_key::enter}, {"space", app_key::space}, {"escape", app_key::escape},
       {"1", app_key::digit_1},   {"2", app_key::digit_2},   {"3", app_key::digit_3},
-      {"left", app_key::left},   {"right", app_key::right},
+      {"left", app_key::left},   {"right", app_key::right}, {"tab", app_key::tab},
+      {"shift-tab", app_key::back_tab},
   };
   for (const auto& [n, k] : kNames)
     if (n == name) return k;
@@ -167,7 +168,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       // in front (as the window's keyboard does); none when it means nothing
       // there. The interstitial and the prompt take it first.
       const std::optional<app_key> k = w.size() == 2 ? key_named(w[1]) : std::nullopt;
-      if (!k) return malformed("key takes enter, space, escape, 1, 2, 3, left or right");
+      if (!k)
+        return malformed("key takes enter, space, escape, 1, 2, 3, left, right, tab or shift-tab");
       session.key(*k);
       run_frame({});
     } else if (verb == "answer") {
@@ -189,6 +191,8 @@ int play(const play_options& options, std::istream& script, std::ostream& out,
       runtime.set_clock(*t);
     } else if (verb == "draw" && w.size() == 1) {
       out << draw_text(runtime.last_frame());
+    } else if (verb == "semantics" && w.size() == 1) {
+      out << semantics_text(session.app().semantics());
     } else if (verb == "state" && w.size() == 1) {
       out << session.app().state_text();
     } else if (verb == "save" && w.size() == 1) {

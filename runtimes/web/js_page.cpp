@@ -11,6 +11,8 @@
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
+#include "runtimes/web/save_keeper.h"
+#include "runtimes/web/semantics_json.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -30,7 +32,12 @@ struct page_app {
   std::unique_ptr<platform> os;
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
+  web::save_keeper keeper{files, [this] { return !store || store->retry(); },
+                          [this] { return store && store->unsaved(); },
+                          [this] { return !app || app->flush(); }};
   std::string out;  // the last text handed to the page
+  semantics_list said;  // what the page's mirror was last told
+  int said_version = 0;
   std::vector<float> click, chime;
 };
 
@@ -53,6 +60,13 @@ EMSCRIPTEN_KEEPALIVE void cv_file(const char* path, const char* bytes, int n) {
   page().files.load(path, std::string(bytes, static_cast<std::size_t>(n)));
 }
 EMSCRIPTEN_KEEPALIVE void cv_storage_unavailable() { page().files.storage_unavailable(); }
+// The page's store went under the app (cleared, deleted), and is open again.
+EMSCRIPTEN_KEEPALIVE void cv_storage_lost() { page().files.storage_lost(); }
+EMSCRIPTEN_KEEPALIVE void cv_storage_reset() { page().keeper.reset(); }
+// The page's timer (also while hidden), and the page hidden or closing.
+EMSCRIPTEN_KEEPALIVE void cv_saves_tick(double now_ms) { page().keeper.tick(now_ms); }
+EMSCRIPTEN_KEEPALIVE void cv_saves_last_try() { page().keeper.last_try(); }
+EMSCRIPTEN_KEEPALIVE int cv_saves_pending() { return page().keeper.pending() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) {
   page_app& p = page();
@@ -84,9 +98,14 @@ EMSCRIPTEN_KEEPALIVE void cv_image_loaded(int id) { page().images.mark_loaded(id
 EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   page_app& p = page();
   if (!p.runtime) return 0;
+  // A screen that says whether a save was stored waits for its answer.
+  if (p.keeper.hold(emscripten_get_now())) return 0;
   return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double cv_sleep_ms(double now_ms) {
+  return page().runtime ? page().runtime->sleep_ms(now_ms) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtime->backlog() : 0; }
 EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
   if (page().runtime) page().runtime->resize(w, h);
@@ -97,15 +116,17 @@ EMSCRIPTEN_KEEPALIVE void cv_redraw() {
 EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }
-EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
-  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::right))
-    page().runtime->key(static_cast<app_key>(key));
+// 1 when the key means something on the screen in front.
+EMSCRIPTEN_KEEPALIVE int cv_key(int key) {
+  if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::back_tab))
+    return page().runtime->key(static_cast<app_key>(key)) ? 1 : 0;
+  return 0;
 }
 EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
 }
 EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
-  page().files.flushed(static_cast<long long>(ticket), stored != 0);
+  page().keeper.flushed(static_cast<long long>(ticket), stored != 0);
 }
 
 // The click's samples at the page's audio rate.
@@ -122,6 +143,27 @@ EMSCRIPTEN_KEEPALIVE const float* cv_chime_wave(int rate) {
 EMSCRIPTEN_KEEPALIVE int cv_chime_wave_length() { return static_cast<int>(page().chime.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
+// The accessible mirror: a number that changes when what the frame shows
+// does, the semantics as JSON, and the keyboard focus both ways.
+EMSCRIPTEN_KEEPALIVE int cv_semantics_version() {
+  page_app& p = page();
+  if (p.app && !(p.app->semantics() == p.said)) {
+    p.said = p.app->semantics();
+    ++p.said_version;
+  }
+  return p.said_version;
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_semantics_json() { return hand_over(web::semantics_json(page().said)); }
+EMSCRIPTEN_KEEPALIVE int cv_interstitial_shown() {
+  return page().runtime && page().runtime->interstitial_shown() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void cv_reduce_motion(int reduce) {
+  if (page().runtime) page().runtime->set_reduce_motion(reduce != 0);
+}
+EMSCRIPTEN_KEEPALIVE int cv_focused() { return page().app ? page().app->focused_action() : -1; }
+EMSCRIPTEN_KEEPALIVE void cv_focus(int index) {
+  if (page().app) page().app->focus_action(index);
+}
 EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {
   return hand_over(page().app ? draw_text(page().app->frame()) : std::string());
 }
@@ -136,6 +178,12 @@ EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
   const file_read f = page().files.read(page().store->path());
   return hand_over(save_text(f));
 }
+// A file as the app holds it (its bytes: cv_out_length()), empty when none.
+EMSCRIPTEN_KEEPALIVE const char* cv_file_bytes(const char* path) {
+  file_read f = page().files.read(path);
+  return hand_over(f.state == file_state::found ? std::move(f.bytes) : std::string());
+}
+EMSCRIPTEN_KEEPALIVE int cv_out_length() { return static_cast<int>(page().out.size()); }
 EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }
 

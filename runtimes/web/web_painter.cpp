@@ -9,7 +9,8 @@ namespace corevia::web {
 
 namespace {
 
-constexpr rgba kBars{32, 33, 36, 255};
+// The bands beside the canvas are the app's own background.
+constexpr rgba kBars{255, 255, 255, 255};
 constexpr rgba kCanvas{255, 255, 255, 255};
 constexpr rgba kPlaceholder{255, 0, 255, 255};
 // The placeholder's size when the image is unknown and nothing is expected.
@@ -63,7 +64,12 @@ std::vector<placed_command> web_painter::wanted(const display_list& frame, const
   const std::vector<look::control> under = look::controls(frame);
   items.reserve(under.size() + frame.commands().size() + 1);
   for (const look::control& c : under) items.push_back({{}, {}, {}, true, c});
-  for (const draw_command& c : frame.commands()) items.push_back({c, {}, {}, true, std::nullopt});
+  for (const draw_command& c : frame.commands()) {
+    if (c.what == draw_command::kind::ring)
+      items.push_back({{}, {}, {}, true, look::focus_ring(c.ring)});
+    else
+      items.push_back({c, {}, {}, true, std::nullopt});
+  }
   using ad = house_ads;
   if (ads.banner) {
     draw_command banner{draw_command::kind::image, {}, {ad::kBannerImage, 0, ad::kBannerX, ad::kBannerY}};
@@ -154,6 +160,14 @@ void web_painter::draw_control(const look::control& c, const canvas_fit& fit) {
     surface_.fill_rounded(r, rad, {k.r, k.g, k.b, 255});
   };
   const canvas_box& b = c.box;
+  if (c.ring) {
+    for (const canvas_box& band : look::outline(b, look::kRingOuterWidth)) rounded(band, 0, look::kRingOuter);
+    const double in = look::kRingOuterWidth;
+    for (const canvas_box& band :
+         look::outline({b.x + in, b.y + in, b.w - 2 * in, b.h - 2 * in}, look::kRingInnerWidth))
+      rounded(band, 0, look::kRingInner);
+    return;
+  }
   const double edge = look::kControlEdgeWidth;
   rounded(b, c.radius, look::kControlEdge);
   rounded({b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, c.radius - edge, look::kControlFill);

@@ -29,6 +29,7 @@
 #include "core/file_system.h"
 #include "platform/app_loop.h"
 #include "platform/platform.h"
+#include "runtimes/common/frame_sleep.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
@@ -85,13 +86,25 @@ class web_runtime {
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
   void press_at(double x, double y);
-  void key(app_key k);
+  // True when the key means something on the screen in front.
+  bool key(app_key k);
   void answer(int id, bool confirmed, double value);
+
+  // Milliseconds from `now_ms` until the page must call tick() again: 0
+  // for the next animation frame; more while the app is still (until its
+  // next change or a reminder falls due); negative: not until an event
+  // (a press, a key, an answer, a picture loaded, a resize).
+  double sleep_ms(double now_ms) const;
 
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
+  // Owed frames are being run over several animation frames: presses and
+  // keys made meanwhile are dropped.
+  bool catching_up() const { return backlog_ > 1; }
   const display_list& shown() const { return sink_.latest(); }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
+  // The page's prefers-reduced-motion.
+  void set_reduce_motion(bool reduce) { reduce_motion_ = reduce; }
   // A prompt is open on the page (shown, not yet answered).
   bool dialog_shown() const;
 
@@ -113,10 +126,13 @@ class web_runtime {
   app_loop* app_ = nullptr;
   int width_ = 0, height_ = 0;
   bool dirty_ = true;
+  bool reduce_motion_ = false;
   ad_overlay shown_ads_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
+  bool first_of_tick_ = false;
   long long frames_ = 0;
+  frame_sleep sleep_;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.
   date_time clock_base_ = 0;

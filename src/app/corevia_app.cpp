@@ -39,6 +39,16 @@ std::optional<press> corevia_app::press_for_key(app_key key) const {
   return key_press(shell_.live_kinds(), key);
 }
 
+std::optional<press> corevia_app::key(app_key key) {
+  if (key == app_key::tab || key == app_key::back_tab) {
+    shell_.move_focus(key == app_key::tab);
+    return std::nullopt;
+  }
+  if (key == app_key::enter || key == app_key::space)
+    if (const std::optional<press> p = shell_.focus().focused_press(shell_.last_semantics())) return p;
+  return press_for_key(key);
+}
+
 std::string corevia_app::state_text() const {
   const global_state& s = shell_.state();
   std::string out;

@@ -16,11 +16,15 @@ class corevia_app final : public app_loop {
   void launch() override { shell_.launch(); }
   void run_frame(const frame_input& input) override;
   const display_list& frame() const override { return shell_.last_frame(); }
+  const semantics_list& semantics() const override { return shell_.last_semantics(); }
   long long frame_number() const override { return shell_.frame_number(); }
   bool flush() override { return store_.flush(); }
   std::optional<long long> frames_until_change() const override;
   void pass_still_frames(long long n) override;
   std::optional<press> press_for_key(app_key key) const override;
+  std::optional<press> key(app_key key) override;
+  int focused_action() const override { return shell_.focus().index(); }
+  void focus_action(int index) override { shell_.set_focus(index); }
   std::string state_text() const override;
   std::string screens_text() const override;
 

@@ -28,20 +28,26 @@ void start_control::created() {
 
 void start_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
-void start_control::pressed(double x, double y) {
+const std::array<zone_action<start_control>, 8>& start_control::zones() {
   static constexpr std::array<zone_action<start_control>, 8> kZones{{
-      {{between(520, 580), any()}, &start_control::open_training},
-      {{between(580, 640), any()}, &start_control::open_promo_app_1},
-      {{between(640, 700), any()}, &start_control::open_promo_app_2},
-      {{between(700, 760), any()}, &start_control::open_promo_videos},
-      {{between(760, 820), any()}, &start_control::open_record},
-      {{between(820, 900), above(430)}, &start_control::open_social_page},
-      {{between(820, 900), below(230)}, &start_control::open_moreapps},
-      {{between(820, 900), between(235, 405)}, &start_control::open_setting},
+    {{between(520, 580), any(), "Start Training"}, &start_control::open_training},
+    {{between(580, 640), any(), "Our Push-Up Coach"}, &start_control::open_promo_app_1},
+    {{between(640, 700), any(), "Our Squat Coach"}, &start_control::open_promo_app_2},
+    {{between(700, 760), any(), "Workout Videos"}, &start_control::open_promo_videos},
+    {{between(760, 820), any(), "My Records"}, &start_control::open_record},
+    {{between(820, 900), above(430), "Community"}, &start_control::open_social_page},
+    {{between(820, 900), below(230), "More Apps"}, &start_control::open_moreapps},
+    {{between(820, 900), between(235, 405), "Settings"}, &start_control::open_setting},
   }};
-  if (lock_) act_on_zones(*this, kZones, x, y);
+  return kZones;
+}
+
+void start_control::pressed(double x, double y) {
+  if (lock_) act_on_zones(*this, zones(), x, y);
   host_.click();
 }
+
+void start_control::actions(action_list& out) const { out.buttons(zones()); }
 
 void start_control::open_training() { host_.switch_scene(scene::training); }
 void start_control::open_promo_app_1() { system_.open_address(addresses_.promo_app_1); }
@@ -57,7 +63,9 @@ void start_control::drawn() {
   p.font(font_slot::title);
   p.align(text_align::center);
   p.text(320, 130, state_.title);
-  p.image("icon", static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames), 320, 350);
+  // With less motion asked for, the icon holds its first frame.
+  const int icon = system_.reduce_motion() ? 0 : static_cast<int>(ticks_ / kTicksPerIconFrame % kIconFrames);
+  p.image("icon", icon, 320, 350);
   p.image("training", 0, 320, 550);
   p.image("promo_app_1", 0, 320, 610);
   p.image("promo_app_2", 0, 320, 670);

@@ -2,8 +2,11 @@
 // settings, and the maker's pages outside the app.
 #pragma once
 
+#include <array>
+
 #include "shell/controller.h"
 #include "shell/input_lock.h"
+#include "shell/press_zone.h"
 #include "shell/screen_context.h"
 
 namespace corevia {
@@ -20,16 +23,19 @@ class start_control final : public controller {
   void every_frame() override { ++ticks_; }
   // The icon's next picture.
   std::optional<long long> frames_until_change() const override {
+    if (system_.reduce_motion()) return std::nullopt;
     return kTicksPerIconFrame - ticks_ % kTicksPerIconFrame;
   }
   void frames_passed(long long n) override { ticks_ += n; }
   void drawn() override;
+  void actions(action_list& out) const override;
 
   // The icon plays its frames at a steady rate.
   static constexpr int kIconFrames = 8;
   static constexpr int kTicksPerIconFrame = 4;
 
  private:
+  static const std::array<zone_action<start_control>, 8>& zones();
   void open_training();
   void open_promo_app_1();
   void open_promo_app_2();

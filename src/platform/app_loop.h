@@ -13,6 +13,7 @@
 #include "core/save_store.h"
 #include "platform/display_list.h"
 #include "platform/platform.h"
+#include "platform/semantics.h"
 
 namespace corevia {
 
@@ -23,7 +24,8 @@ struct frame_input {
 };
 
 // Keys a runtime may map to presses on the screen in front.
-enum class app_key { enter, space, escape, digit_1, digit_2, digit_3, left, right };
+// Tab and back_tab (Shift+Tab) move the keyboard's focus.
+enum class app_key { enter, space, escape, digit_1, digit_2, digit_3, left, right, tab, back_tab };
 
 class app_loop {
  public:
@@ -36,6 +38,11 @@ class app_loop {
   virtual void run_frame(const frame_input& input) = 0;
   // The frame drawn last.
   virtual const display_list& frame() const = 0;
+  // What the frame drawn last shows: its texts and actions in reading order.
+  virtual const semantics_list& semantics() const {
+    static const semantics_list kNothing;
+    return kNothing;
+  }
   virtual long long frame_number() const = 0;
 
   // The last save as the app ends, however it ends (window closed, a
@@ -58,6 +65,15 @@ class app_loop {
   // The canvas press a key stands for on the screen in front; none when
   // the key means nothing there.
   virtual std::optional<press> press_for_key(app_key key) const = 0;
+  // A key on the screen in front, as a runtime delivers it: Tab and
+  // Shift+Tab move the focus over the screen's actions and press nothing;
+  // Enter and Space press the focused action where there is one; any other
+  // key is press_for_key's.
+  virtual std::optional<press> key(app_key key) { return press_for_key(key); }
+  // The focused action, counted among the frame's actions from 0; -1 for
+  // none. A page's own focus (its accessible buttons) moves it too.
+  virtual int focused_action() const { return -1; }
+  virtual void focus_action(int /*index*/) {}
 
   // Inspection for drivers and test hooks, as text lines: every field of
   // the shared state ("NAME VALUE"), and "screens SCENE: CONTROLLER ...".

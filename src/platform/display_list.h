@@ -45,10 +45,18 @@ struct image_command {
   friend bool operator==(const image_command&, const image_command&) = default;
 };
 
+// The keyboard's focus ring: an outline just inside the box, drawn over
+// everything drawn before it.
+struct ring_command {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const ring_command&, const ring_command&) = default;
+};
+
 struct draw_command {
-  enum class kind : std::uint8_t { text, image } what;
+  enum class kind : std::uint8_t { text, image, ring } what;
   text_command text;    // when what == text
   image_command image;  // when what == image
+  ring_command ring;    // when what == ring
   friend bool operator==(const draw_command&, const draw_command&) = default;
 };
 
@@ -76,6 +84,11 @@ class display_list {
     draw_command& c = commands_.emplace_back();
     c.what = draw_command::kind::image;
     c.image = i;
+  }
+  void add_ring(ring_command r) {
+    draw_command& c = commands_.emplace_back();
+    c.what = draw_command::kind::ring;
+    c.ring = r;
   }
   const std::vector<draw_command>& commands() const { return commands_; }
   friend bool operator==(const display_list&, const display_list&) = default;

@@ -88,6 +88,8 @@ class system_services {
   // as it is: it is never handed to a shell.
   virtual void open_address(std::string_view address) = 0;
   virtual bool is_ios() = 0;
+  // The user asked the system for less motion: animations hold still.
+  virtual bool reduce_motion() { return false; }
 };
 
 class notifications {

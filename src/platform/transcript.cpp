@@ -41,11 +41,33 @@ std::string draw_text(const display_list& frame) {
       out.append(t.align == text_align::left ? "left" : "center").append(1, ' ').append(ink);
       out.append(1, ' ').append(real_text(t.x)).append(1, ' ').append(real_text(t.y));
       out.append(1, ' ').append(json_string(t.text)).append(1, '\n');
+    } else if (c.what == draw_command::kind::ring) {
+      const ring_command& r = c.ring;
+      out.append("ring");
+      for (const double v : {r.left, r.top, r.right, r.bottom}) out.append(1, ' ').append(real_text(v));
+      out.append(1, '\n');
     } else {
       const image_command& i = c.image;
       out.append("image ").append(i.name).append(1, ' ').append(std::to_string(i.frame));
       out.append(1, ' ').append(real_text(i.x)).append(1, ' ').append(real_text(i.y)).append(1, '\n');
     }
+  }
+  return out;
+}
+
+std::string semantics_text(const semantics_list& said) {
+  std::string out;
+  for (const semantic_node& n : said.nodes()) {
+    out.append("semantics ").append(semantic_role_name(n.role)).append(1, ' ');
+    if (n.role == semantic_role::cell)
+      out.append(std::to_string(n.row));
+    else if (n.role == semantic_role::toggle)
+      out.append(n.pressed ? "on" : "off");
+    else
+      out.append(1, '-');
+    for (const double v : {n.bounds.left, n.bounds.top, n.bounds.right, n.bounds.bottom})
+      out.append(1, ' ').append(real_text(v));
+    out.append(1, ' ').append(json_string(n.name)).append(1, '\n');
   }
   return out;
 }

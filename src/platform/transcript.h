@@ -10,6 +10,7 @@
 
 #include "core/file_system.h"
 #include "platform/display_list.h"
+#include "platform/semantics.h"
 
 namespace corevia {
 
@@ -17,8 +18,15 @@ namespace corevia {
 std::string json_string(std::string_view text);
 
 // "text SLOT center|left #RRGGBB X Y TEXT" and "image NAME FRAME X Y"
-// lines, in drawing order.
+// lines, in drawing order; "ring LEFT TOP RIGHT BOTTOM" for the keyboard's
+// focus ring.
 std::string draw_text(const display_list& frame);
+
+// "semantics ROLE DETAIL LEFT TOP RIGHT BOTTOM NAME" lines, in reading
+// order. ROLE is heading, text, cell, button or toggle; DETAIL is a cell's
+// row, "on" or "off" for a toggle, "-" otherwise. An action's press lands
+// in the middle of its bounds.
+std::string semantics_text(const semantics_list& said);
 
 // The save file between "--- savedata.ini" and "---";
 // "--- savedata.ini (none)" when there is no file, and

@@ -28,13 +28,13 @@ struct record_page::page_row {
 namespace {
 
 constexpr double kRowStep = 30;
-constexpr press_zone kMainMenuBand{between(800, 900), any()};
-constexpr press_zone kShareBand{between(700, 800), any()};
+constexpr press_zone kMainMenuBand{between(800, 900), any(), "Continue"};
+constexpr press_zone kShareBand{between(700, 800), any(), "Share"};
 // Next and previous on pages 2 and 3; x = 370 is neither. Page 4's
 // previous is shorter.
-constexpr press_zone kNextBand{between(645, 699), above(370)};
-constexpr press_zone kPreviousBand{between(645, 699), below(370)};
-constexpr press_zone kLastPreviousBand{between(645, 675), below(370)};
+constexpr press_zone kNextBand{between(645, 699), above(370), "Next page"};
+constexpr press_zone kPreviousBand{between(645, 699), below(370), "Previous page"};
+constexpr press_zone kLastPreviousBand{between(645, 675), below(370), "Previous page"};
 
 }  // namespace
 
@@ -43,7 +43,7 @@ const record_page::page_row& record_page::row_of(int page) {
       {"record_control", 1, 480, 5, true, true, false,
        {{{kMainMenuBand, &record_page::main_menu},
          {kShareBand, &record_page::share},
-         {{between(600, 699), any()}, &record_page::next_page}}},
+         {{between(600, 699), any(), "Next page"}, &record_page::next_page}}},
        3},
       {"record_control2", 6, 360, 10, false, true, true,
        {{{kMainMenuBand, &record_page::main_menu},
@@ -111,6 +111,8 @@ void record_page::turn_to(int page) {
 void record_page::next_page() { turn_to(number_ + 1); }
 void record_page::previous_page() { turn_to(number_ - 1); }
 
+void record_page::actions(action_list& out) const { out.buttons(page_.zones, page_.zone_count); }
+
 void record_page::draw_log() {
   const double days = state_.daysfollowed;
   auto file = store_.open();  // revalidates the cached file
@@ -133,9 +135,11 @@ void record_page::draw_log() {
   for (int n = 0; n < page_.count; ++n) {
     const shown_row& row = shown_[static_cast<std::size_t>(n)];
     const double y = page_.top + kRowStep * n;
+    pen_.table_row(n + 1);
     if (!row.date.empty()) pen_.text(230, y, row.date);
     if (!row.done.empty()) pen_.text(510, y, row.done);
   }
+  pen_.table_row(0);
 }
 
 void record_page::drawn() {

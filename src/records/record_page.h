@@ -26,6 +26,7 @@ class record_page final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
   // Another program may change the file: left alone, the page looks at it
   // again once a second.
   std::optional<long long> frames_until_change() const override { return kLookFrames; }

@@ -12,12 +12,18 @@ void reset_control::created() { lock_.close(*this); }
 
 void reset_control::timer_ran_out(int timer) { lock_.timer_ran_out(timer); }
 
-void reset_control::pressed(double x, double y) {
+const std::array<zone_action<reset_control>, 2>& reset_control::zones() {
   static constexpr std::array<zone_action<reset_control>, 2> kZones{{
-      {{between(700, 800), any()}, &reset_control::reset_everything},
-      {{between(800, 900), any()}, &reset_control::main_menu},
+      {{between(700, 800), any(), "Reset Everything"}, &reset_control::reset_everything},
+      {{between(800, 900), any(), "Main Menu"}, &reset_control::main_menu},
   }};
-  if (lock_) act_on_zones(*this, kZones, x, y);
+  return kZones;
+}
+
+void reset_control::actions(action_list& out) const { out.buttons(zones()); }
+
+void reset_control::pressed(double x, double y) {
+  if (lock_) act_on_zones(*this, zones(), x, y);
   host_.click();
 }
 

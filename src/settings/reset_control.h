@@ -3,7 +3,10 @@
 // with the file kept.
 #pragma once
 
+#include <array>
+
 #include "shell/controller.h"
+#include "shell/press_zone.h"
 #include "shell/input_lock.h"
 #include "shell/screen_context.h"
 
@@ -20,8 +23,10 @@ class reset_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
  private:
+  static const std::array<zone_action<reset_control>, 2>& zones();
   void reset_everything();
   void main_menu();
 

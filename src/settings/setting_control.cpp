@@ -28,19 +28,19 @@ constexpr bounds kDifficultyRow = between(400, 460);
 constexpr bounds kLevelRow = between(570, 630);
 
 constexpr std::array<setting_zone, 13> kZones{{
-    {{between(800, 900), any()}, setting_press::main_menu},
-    {{kDifficultyRow, between(60, 220)}, setting_press::digit, digit::difficulty, 1},
-    {{kDifficultyRow, between(240, 400)}, setting_press::digit, digit::difficulty, 2},
-    {{kDifficultyRow, between(420, 580)}, setting_press::digit, digit::difficulty, 3},
-    {{kLevelRow, between(60, 120)}, setting_press::digit, digit::level, 1},
-    {{kLevelRow, between(127, 187)}, setting_press::digit, digit::level, 2},
-    {{kLevelRow, between(194, 254)}, setting_press::digit, digit::level, 3},
-    {{kLevelRow, between(261, 321)}, setting_press::digit, digit::level, 4},
-    {{kLevelRow, between(328, 388)}, setting_press::digit, digit::level, 5},
-    {{kLevelRow, between(394, 454)}, setting_press::digit, digit::level, 6},
-    {{kLevelRow, between(460, 520)}, setting_press::digit, digit::level, 7},
-    {{kLevelRow, between(526, 586)}, setting_press::digit, digit::level, 8},
-    {{between(700, 800), any()}, setting_press::reset},
+    {{between(800, 900), any(), "Main Menu"}, setting_press::main_menu},
+    {{kDifficultyRow, between(60, 220), "Easy"}, setting_press::digit, digit::difficulty, 1},
+    {{kDifficultyRow, between(240, 400), "Normal"}, setting_press::digit, digit::difficulty, 2},
+    {{kDifficultyRow, between(420, 580), "Hard"}, setting_press::digit, digit::difficulty, 3},
+    {{kLevelRow, between(60, 120), "Level 1"}, setting_press::digit, digit::level, 1},
+    {{kLevelRow, between(127, 187), "Level 2"}, setting_press::digit, digit::level, 2},
+    {{kLevelRow, between(194, 254), "Level 3"}, setting_press::digit, digit::level, 3},
+    {{kLevelRow, between(261, 321), "Level 4"}, setting_press::digit, digit::level, 4},
+    {{kLevelRow, between(328, 388), "Level 5"}, setting_press::digit, digit::level, 5},
+    {{kLevelRow, between(394, 454), "Level 6"}, setting_press::digit, digit::level, 6},
+    {{kLevelRow, between(460, 520), "Level 7"}, setting_press::digit, digit::level, 7},
+    {{kLevelRow, between(526, 586), "Level 8"}, setting_press::digit, digit::level, 8},
+    {{between(700, 800), any(), "Reset Everything"}, setting_press::reset},
 }};
 
 struct digit_button {
@@ -95,6 +95,20 @@ void setting_control::set_digit(digit which, int value) {
   auto file = store_.open();
   progress = which == digit::difficulty ? file.set_difficulty(value) : file.set_level(value);
   file.close();
+}
+
+void setting_control::actions(action_list& out) const {
+  // The marked choices are the current code's digits; a code outside the
+  // programme marks none.
+  const auto code = progress_code::from(state_.progress);
+  for (const setting_zone& z : kZones) {
+    if (z.what != setting_press::digit) {
+      out.button(z.zone);
+      continue;
+    }
+    const int current = !code ? 0 : z.which == digit::difficulty ? code->difficulty : code->level;
+    out.toggle(z.zone, z.value == current);
+  }
 }
 
 void setting_control::drawn() {

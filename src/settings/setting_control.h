@@ -17,6 +17,7 @@ class setting_control final : public controller {
   void created() override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
   // Which digit of the code a button sets.
   enum class digit { difficulty, level };

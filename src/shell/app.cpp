@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/press_zone.h"
+
 namespace corevia {
 
 app::app(const platform& os, save_store& store, deployment config, scene_opener open)
@@ -78,10 +80,20 @@ void app::run_frame(const frame_input& input) {
   pen& drawing = shell_parts::draw;
   const pen::style style_at_start = drawing.current_style();
   drawing.begin_frame();
+  // Each controller's texts and actions in reading order, a cover's after
+  // those of the screen it covers.
+  semantics_list& said = drawing.semantics();
+  action_list actions(said);
   for (const bool on_top : {false, true})
     for (std::size_t i = 0; i < live_.size(); ++i)
-      if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) live_[i]->drawn();
+      if (live_[i]->alive_ && live_[i]->draws_on_top() == on_top) {
+        const std::size_t from = said.size();
+        live_[i]->drawn();
+        if (live_[i]->alive_) live_[i]->actions(actions);
+        said.reading_order_from(from);
+      }
   sweep();
+  focus_.drawn(said, drawing.frame());
   context.os.display.present(drawing.frame());
 
   const bool same_drawing = style_at_start == style_before_ && drawing.frame() == drawn_before_;

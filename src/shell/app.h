@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/app_loop.h"
+#include "shell/keyboard_focus.h"
 #include "shell/scene_host.h"
 
 namespace corevia {
@@ -57,6 +58,18 @@ class app : private shell_parts, public scene_host {
   // Kinds of the live controllers, in creation order.
   std::vector<std::string_view> live_kinds() const;
   const display_list& last_frame() const { return shell_parts::draw.frame(); }
+  const semantics_list& last_semantics() const { return shell_parts::draw.semantics(); }
+  // The keyboard's focus over the actions last drawn. Moving it redraws:
+  // the app is not still until the ring is drawn where it went.
+  const keyboard_focus& focus() const { return focus_; }
+  void move_focus(bool forward) {
+    focus_.move(last_semantics(), forward);
+    still_ = false;
+  }
+  void set_focus(int index) {
+    focus_.set(last_semantics(), index);
+    still_ = false;
+  }
 
  private:
   void enter(scene s);
@@ -71,6 +84,7 @@ class app : private shell_parts, public scene_host {
   bool still_ = false;
   display_list drawn_before_;
   pen::style style_before_{};
+  keyboard_focus focus_;
 };
 
 }  // namespace corevia

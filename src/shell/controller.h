@@ -12,6 +12,7 @@ namespace corevia {
 
 class scene_host;
 class input_lock;
+class action_list;
 
 class controller {
  public:
@@ -30,6 +31,9 @@ class controller {
   virtual void pressed(double /*x*/, double /*y*/) {}
   virtual void dialog_answered(const prompt_answer& /*answer*/) {}
   virtual void ended() {}
+  // The press zones this screen acts on now, from its zone tables, with
+  // their names: what a screen reader and the keyboard can press.
+  virtual void actions(action_list& /*out*/) const {}
 
   // The frames until this controller can change what it draws or does
   // with no input and no timer of its own running out (an animation's next

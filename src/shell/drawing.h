@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/display_list.h"
+#include "platform/semantics.h"
 
 namespace corevia {
 
@@ -17,7 +18,16 @@ class pen {
 
   void text(double x, double y, std::string_view text) {
     frame_.add_text(slot_, align_, ink_, x, y, text);
+    semantic_node& n = semantics_.add();
+    n.role = row_ > 0 ? semantic_role::cell : slot_ == font_slot::title ? semantic_role::heading
+                                                                         : semantic_role::text;
+    n.row = row_;
+    n.name = spoken_text(text);
+    n.bounds = text_area(slot_, align_, x, y, text);
   }
+  // Texts drawn from here on are the cells of table row `row` (from 1);
+  // 0 ends the table.
+  void table_row(int row) { row_ = row; }
   void image(std::string_view name, int frame, double x, double y) {
     frame_.add_image({name, frame, x, y});
   }
@@ -31,14 +41,31 @@ class pen {
   };
   style current_style() const { return {slot_, align_, ink_}; }
 
-  void begin_frame() { frame_.clear(); }
+  void begin_frame() {
+    frame_.clear();
+    semantics_.clear();
+    row_ = 0;
+  }
   const display_list& frame() const { return frame_; }
+  display_list& frame() { return frame_; }
+  // What the frame shows, for screen readers and the keyboard.
+  const semantics_list& semantics() const { return semantics_; }
+  semantics_list& semantics() { return semantics_; }
+
+  // Where a text lies, from its slot's em size: near enough to place it
+  // for a screen reader's touch, without the fonts' own measures.
+  static canvas_rect text_area(font_slot slot, text_align align, double x, double y,
+                               std::string_view text);
+  // The text as one line: its line breaks become spaces.
+  static std::string spoken_text(std::string_view text);
 
  private:
   font_slot slot_ = font_slot::body;
   text_align align_ = text_align::center;
   colour ink_ = kBlack;
   display_list frame_;
+  semantics_list semantics_;
+  int row_ = 0;
 };
 
 // The heading most screens open with: the title font, centred, in black,

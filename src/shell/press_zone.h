@@ -3,9 +3,14 @@
 // inclusive. An axis without bounds is unrestricted.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <string_view>
+
+#include "platform/display_list.h"
+#include "platform/semantics.h"
 
 namespace corevia {
 
@@ -19,9 +24,21 @@ struct bounds {
   }
 };
 
+// Every zone carries the name a person knows it by (the words on its
+// artwork, or what it does where it has none), so a zone cannot be without one.
 struct press_zone {
   bounds y, x;
+  std::string_view name;
   constexpr bool contains(double px, double py) const { return y.contains(py) && x.contains(px); }
+
+  // The zone on the canvas, an unbounded side ending at the canvas edge.
+  constexpr canvas_rect area() const {
+    return {std::max(x.low, 0.0), std::max(y.low, 0.0), std::min(x.high, kCanvasWidth),
+            std::min(y.high, kCanvasHeight)};
+  }
+  // Where a press stands for the whole zone: the middle of its area.
+  constexpr double centre_x() const { return (area().left + area().right) / 2; }
+  constexpr double centre_y() const { return (area().top + area().bottom) / 2; }
 };
 
 // Zone builders, so screen tables read like their bounds.
@@ -45,5 +62,30 @@ void act_on_zones(Screen& screen, const std::array<zone_action<Screen>, N>& zone
   for (const zone_action<Screen>& z : zones)
     if (z.zone.contains(x, y)) (screen.*z.act)();
 }
+
+// The actions of a screen, as the screen's zone tables give them.
+class action_list {
+ public:
+  explicit action_list(semantics_list& out) : out_(out) {}
+  void button(const press_zone& z) { add(z, semantic_role::button, false); }
+  // A choice of several, `marked` when it is the current one.
+  void toggle(const press_zone& z, bool marked) { add(z, semantic_role::toggle, marked); }
+  template <typename Screen, std::size_t N>
+  void buttons(const std::array<zone_action<Screen>, N>& zones, std::size_t count = N) {
+    for (std::size_t i = 0; i < count && i < N; ++i) button(zones[i].zone);
+  }
+
+ private:
+  void add(const press_zone& z, semantic_role role, bool marked) {
+    semantic_node& n = out_.add();
+    n.role = role;
+    n.name.assign(z.name);
+    n.bounds = z.area();
+    n.pressed = marked;
+    n.x = z.centre_x();
+    n.y = z.centre_y();
+  }
+  semantics_list& out_;
+};
 
 }  // namespace corevia

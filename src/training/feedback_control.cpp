@@ -21,9 +21,9 @@ struct answer_band {
 
 // The lower bounds of just right and too easy are inclusive.
 constexpr std::array<answer_band, 3> kAnswers{{
-    {{between(600, 700), any()}, feedback_answer::too_hard},
-    {{from_including(700, 800), any()}, feedback_answer::just_right},
-    {{from_including(800, 900), any()}, feedback_answer::too_easy},
+    {{between(600, 700), any(), "Too Hard"}, feedback_answer::too_hard},
+    {{from_including(700, 800), any(), "Just Right"}, feedback_answer::just_right},
+    {{from_including(800, 900), any(), "Too Easy"}, feedback_answer::too_easy},
 }};
 
 }  // namespace
@@ -62,6 +62,10 @@ void feedback_control::pressed(double x, double y) {
     for (const answer_band& band : kAnswers)
       if (alive() && band.zone.contains(x, y)) answer(band.answer);
   host_.click();
+}
+
+void feedback_control::actions(action_list& out) const {
+  for (const answer_band& band : kAnswers) out.button(band.zone);
 }
 
 void feedback_control::drawn() {

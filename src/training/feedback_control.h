@@ -22,6 +22,7 @@ class feedback_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
  private:
   void answer(feedback_answer given);

@@ -58,8 +58,8 @@ const outcome_control::outcome_row& screen_for(day_outcome outcome) {
   return kOutcomes[0];
 }
 
-constexpr press_zone kShareBand{between(700, 800), any()};
-constexpr press_zone kContinueBand{between(800, 900), any()};
+constexpr press_zone kShareBand{between(700, 800), any(), "Share"};
+constexpr press_zone kContinueBand{between(800, 900), any(), "Continue"};
 
 }  // namespace
 
@@ -85,6 +85,11 @@ void outcome_control::pressed(double x, double y) {
     if (screen_.offers_share) host_.end_all<level_share>();
   }
   host_.click();
+}
+
+void outcome_control::actions(action_list& out) const {
+  if (screen_.offers_share) out.button(kShareBand);
+  out.button(kContinueBand);
 }
 
 void outcome_control::drawn() {

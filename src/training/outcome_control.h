@@ -23,6 +23,7 @@ class outcome_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
   struct outcome_row;  // a row of the table
 

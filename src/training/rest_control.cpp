@@ -33,8 +33,15 @@ void rest_control::timer_ran_out(int timer) {
   }
 }
 
+namespace {
+
+constexpr press_zone kContinueBand{between(800, 900), any(), "Continue"};
+
+}  // namespace
+
+void rest_control::actions(action_list& out) const { out.button(kContinueBand); }
+
 void rest_control::pressed(double x, double y) {
-  static constexpr press_zone kContinueBand{between(800, 900), any()};
   if (lock_ && kContinueBand.contains(x, y)) back_to_set();
   host_.click();
 }

@@ -22,6 +22,7 @@ class rest_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
   static constexpr int kTickTimer = 0;
   static constexpr int kTickFrames = 30;

@@ -14,8 +14,8 @@ namespace corevia {
 
 namespace {
 
-constexpr press_zone kDoneBand{between(800, 900), any()};
-constexpr press_zone kTutorialBand{between(700, 800), any()};
+constexpr press_zone kDoneBand{between(800, 900), any(), "Done"};
+constexpr press_zone kTutorialBand{between(700, 800), any(), "Tutorial"};
 
 // Sets 1 and 2 lead to a rest and show the next set's count.
 struct set_with_rest {
@@ -74,6 +74,11 @@ void set_control::pressed(double x, double y) {
     end();
   }
   host_.click();
+}
+
+void set_control::actions(action_list& out) const {
+  out.button(kTutorialBand);
+  out.button(kDoneBand);
 }
 
 void set_control::drawn() {

@@ -19,6 +19,7 @@ class set_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
  private:
   void finish_set();

@@ -63,12 +63,18 @@ void training_control::dialog_answered(const prompt_answer& answer) {
   file.close();
 }
 
-void training_control::pressed(double x, double y) {
+const std::array<zone_action<training_control>, 2>& training_control::zones() {
   static constexpr std::array<zone_action<training_control>, 2> kZones{{
-      {{between(700, 800), any()}, &training_control::start_today},
-      {{between(800, 900), any()}, &training_control::main_menu},
+      {{between(700, 800), any(), "Start Today"}, &training_control::start_today},
+      {{between(800, 900), any(), "Main Menu"}, &training_control::main_menu},
   }};
-  act_on_zones(*this, kZones, x, y);
+  return kZones;
+}
+
+void training_control::actions(action_list& out) const { out.buttons(zones()); }
+
+void training_control::pressed(double x, double y) {
+  act_on_zones(*this, zones(), x, y);
   host_.click();
 }
 

@@ -3,10 +3,13 @@
 // stage's progress and today's three sets, and starts the day.
 #pragma once
 
+#include <array>
+
 #include <optional>
 #include <string_view>
 
 #include "shell/controller.h"
+#include "shell/press_zone.h"
 #include "shell/screen_context.h"
 
 namespace corevia {
@@ -32,8 +35,10 @@ class training_control final : public controller {
   void pressed(double x, double y) override;
   void dialog_answered(const prompt_answer& answer) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
  private:
+  static const std::array<zone_action<training_control>, 2>& zones();
   void start_today();
   void main_menu();
 

@@ -33,8 +33,8 @@ const std::array<tutorial, 3> kTutorials{{
     {"Inner Chest Push Up", kInnerChest},
 }};
 
-constexpr press_zone kContinueBand{between(700, 800), any()};
-constexpr press_zone kDoneBand{between(800, 900), any()};
+constexpr press_zone kContinueBand{between(700, 800), any(), "Continue"};
+constexpr press_zone kDoneBand{between(800, 900), any(), "Done"};
 
 }  // namespace
 
@@ -64,6 +64,11 @@ void tutorial_control::pressed(double x, double y) {
   // Done works with the lock closed too.
   if (alive() && kDoneBand.contains(x, y)) back_to_set();
   host_.click();
+}
+
+void tutorial_control::actions(action_list& out) const {
+  out.button(kContinueBand);
+  out.button(kDoneBand);
 }
 
 void tutorial_control::drawn() {

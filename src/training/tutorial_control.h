@@ -35,6 +35,7 @@ class tutorial_control final : public controller {
   void timer_ran_out(int timer) override;
   void pressed(double x, double y) override;
   void drawn() override;
+  void actions(action_list& out) const override;
 
  private:
   void back_to_set();

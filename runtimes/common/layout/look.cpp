@@ -39,6 +39,19 @@ bool is_text(const draw_command& c, std::string_view text, double x, double y) {
 
 }  // namespace
 
+control focus_ring(const ring_command& r) {
+  return {"", {r.left, r.top, r.right - r.left, r.bottom - r.top}, 0, true};
+}
+
+std::vector<canvas_box> outline(const canvas_box& b, double width) {
+  const double w = std::min({width, b.w / 2, b.h / 2});
+  if (!(w > 0)) return {};
+  return {{b.x, b.y, b.w, w},
+          {b.x, b.y + b.h - w, b.w, w},
+          {b.x, b.y + w, w, b.h - 2 * w},
+          {b.x + b.w - w, b.y + w, w, b.h - 2 * w}};
+}
+
 std::vector<control> controls(const display_list& frame) {
   std::vector<control> out;
   const auto& commands = frame.commands();

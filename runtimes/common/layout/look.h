@@ -23,16 +23,31 @@ inline constexpr colour kControlFill{0xE6, 0xEB, 0xF6};
 inline constexpr colour kControlEdge{0xA9, 0xB5, 0xD1};
 inline constexpr double kControlEdgeWidth = 1.5;
 
-// A control drawn under the frame, behind the label it belongs to.
+// The keyboard's focus ring: a dark band outside a white one, so it reads
+// at over 3:1 on the white canvas and on the buttons' colours alike.
+inline constexpr colour kRingOuter{0x0B, 0x10, 0x20};
+inline constexpr colour kRingInner{0xFF, 0xFF, 0xFF};
+inline constexpr double kRingOuterWidth = 4;
+inline constexpr double kRingInnerWidth = 2;
+
+// A control drawn under the frame, behind the label it belongs to; or,
+// with `ring`, the focus ring drawn where the frame puts it.
 struct control {
   std::string_view label;
   canvas_box box;
   double radius;   // of the corners
+  bool ring = false;
   friend bool operator==(const control& a, const control& b) {
     return a.label == b.label && a.box.x == b.box.x && a.box.y == b.box.y && a.box.w == b.box.w &&
-           a.box.h == b.box.h && a.radius == b.radius;
+           a.box.h == b.box.h && a.radius == b.radius && a.ring == b.ring;
   }
 };
+
+// The focus ring a frame's ring command asks for.
+control focus_ring(const ring_command& r);
+
+// The four bands of an outline `width` thick just inside `b`.
+std::vector<canvas_box> outline(const canvas_box& b, double width);
 
 // The controls of a frame, in drawing order: drawn before its commands,
 // so that everything the screen draws lies on top of them.

@@ -5,7 +5,8 @@
 
 namespace corevia::sdl {
 
-std::optional<app_key> app_key_for(SDL_Keycode code) {
+std::optional<app_key> app_key_for(SDL_Keycode code, Uint16 mod) {
+  if (code == SDLK_TAB) return (mod & KMOD_SHIFT) ? app_key::back_tab : app_key::tab;
   static constexpr std::array<std::pair<SDL_Keycode, app_key>, 14> kKeys{{
       {SDLK_RETURN, app_key::enter},
       {SDLK_KP_ENTER, app_key::enter},

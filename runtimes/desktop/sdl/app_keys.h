@@ -1,5 +1,6 @@
 // The keyboard outside the prompt: which key is which app_key. The app
-// turns each into a press on the screen in front (app_loop::press_for_key),
+// turns each into a press on the screen in front (app_loop::key; Tab and
+// Shift+Tab move its focus),
 // so a key goes through the same press path as a touch.
 //
 // Supports: Enter (both), Space, Escape and the phone's back key, the main
@@ -16,6 +17,6 @@
 
 namespace corevia::sdl {
 
-std::optional<app_key> app_key_for(SDL_Keycode code);
+std::optional<app_key> app_key_for(SDL_Keycode code, Uint16 mod = 0);
 
 }  // namespace corevia::sdl

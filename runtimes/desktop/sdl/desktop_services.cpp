@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtimes/common/chime_wave.h"
+#include "runtimes/desktop/sdl/motion_setting.h"
 #include "runtimes/common/click_wave.h"
 #include "runtimes/common/feed_address.h"
 
@@ -49,6 +50,11 @@ void desktop_system::open_address(std::string_view address) {
 }
 
 bool desktop_system::is_ios() { return std::strcmp(SDL_GetPlatform(), "iOS") == 0; }
+
+bool desktop_system::reduce_motion() {
+  if (reduce_motion_ < 0) reduce_motion_ = desktop_reduces_motion(user_config_folder()) ? 1 : 0;
+  return reduce_motion_ == 1;
+}
 
 void browser_feed_dialog::open(std::string_view /*kind*/, const feed_payload& payload,
                                int /*options*/) {

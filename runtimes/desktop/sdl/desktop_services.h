@@ -44,6 +44,11 @@ class desktop_system final : public system_services {
   void keep_awake() override;
   void open_address(std::string_view address) override;
   bool is_ios() override;
+  // Read once, from the desktop's settings files.
+  bool reduce_motion() override;
+
+ private:
+  int reduce_motion_ = -1;  // not read yet
 };
 
 class browser_feed_dialog final : public feed_dialog {

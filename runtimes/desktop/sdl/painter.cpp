@@ -80,7 +80,12 @@ std::vector<placed_command> painter::wanted(const display_list& frame,
   std::vector<placed_command> items;
   items.reserve(under.size() + frame.commands().size() + 1);
   for (const look::control& c : under) items.push_back({{}, {}, {}, true, c});
-  for (const corevia::draw_command& cmd : frame.commands()) items.push_back({cmd, {}, {}, true, {}});
+  for (const corevia::draw_command& cmd : frame.commands()) {
+    if (cmd.what == draw_command::kind::ring)
+      items.push_back({{}, {}, {}, true, look::focus_ring(cmd.ring)});
+    else
+      items.push_back({cmd, {}, {}, true, {}});
+  }
   if (over.banner) items.push_back(banner_command());
   return items;
 }
@@ -115,6 +120,15 @@ void painter::draw_control(const look::control& c) {
   const canvas_box& b = c.box;
   const double edge = look::kControlEdgeWidth;
   const auto sdl = [](colour k) { return SDL_Color{k.r, k.g, k.b, 255}; };
+  if (c.ring) {
+    for (const canvas_box& band : look::outline(b, look::kRingOuterWidth))
+      fill_rounded(band, 0, sdl(look::kRingOuter));
+    const double in = look::kRingOuterWidth;
+    for (const canvas_box& band :
+         look::outline({b.x + in, b.y + in, b.w - 2 * in, b.h - 2 * in}, look::kRingInnerWidth))
+      fill_rounded(band, 0, sdl(look::kRingInner));
+    return;
+  }
   fill_rounded(b, c.radius, sdl(look::kControlEdge));
   fill_rounded({b.x + edge, b.y + edge, b.w - 2 * edge, b.h - 2 * edge}, c.radius - edge,
                sdl(look::kControlFill));

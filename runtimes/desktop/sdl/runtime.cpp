@@ -28,6 +28,8 @@
 #include "runtimes/desktop/reminders/data_folder.h"
 #include "runtimes/desktop/sdl/raster_cache.h"
 #include "runtimes/desktop/sdl/renderer_choice.h"
+#include "runtimes/desktop/sdl/still_wait.h"
+#include "runtimes/common/frame_sleep.h"
 #include "runtimes/desktop/sdl/window_limits.h"
 #include "runtimes/desktop/sdl/x11_guard.h"
 
@@ -244,7 +246,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       // A held key presses the app's buttons once; the dialog takes repeats.
-      const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym);
+      const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym, e.key.keysym.mod);
       input.route(key_input{k, map_key(e.key.keysym.sym)});
       break;
     }
@@ -288,23 +290,52 @@ int runtime::run(app_loop& a) {
   pacer.start(SDL_GetPerformanceCounter());
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
   long long frames = 0;
+  frame_sleep sleep;  // the app is still: frames due are owed, not run
+  bool woken = false;
   SDL_Event e;
   while (!i.quit && !x11_window_gone()) {
-    // Sleep in the event wait until the next frame is due.
+    // Sleep in the event wait until the next frame is due, or while the
+    // app is still, until the frame that can change is due or input comes.
     int due = 0;
     for (;;) {
-      while (!i.quit && SDL_PollEvent(&e)) i.handle(e);
+      while (!i.quit && SDL_PollEvent(&e)) {
+        i.handle(e);
+        woken = woken || wakes_app(e);
+      }
       if (x11_window_gone()) i.quit = true;
       if (i.quit) break;
-      due = pacer.take_due(SDL_GetPerformanceCounter());
-      if (due > 0) break;
       const std::uint64_t now = SDL_GetPerformanceCounter();
-      const std::uint64_t next = pacer.next_due();
-      const std::uint64_t left = next > now ? next - now : 0;
-      const auto ms = static_cast<int>((left * 1000 + frequency - 1) / frequency);
-      if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) i.handle(e);
+      // The frames due before the input came are still; the next one runs.
+      const std::optional<long long> owable = sleep.owable();
+      if (!owable || *owable > 0)
+        sleep.owe(static_cast<long long>(pacer.take_still(now, owable ? static_cast<std::uint64_t>(*owable) : ~0ull)));
+      if (std::exchange(woken, false)) sleep.wake();
+      std::optional<std::uint64_t> until;
+      int cap = kLongestSleepMs;
+      if (sleep.still()) {
+        // A window shown again, a dialog typed in: drawn with no frame.
+        if (i.dirty || !(i.current_overlay() == i.shown_overlay)) i.render();
+        i.audio->idle();
+        i.notify.deliver_due(i.clock.now());
+        if (const std::optional<long long> k = sleep.owable()) until = pacer.due_after(static_cast<std::uint64_t>(*k));
+        if (i.audio->audible()) cap = kAudioLookMs;
+        // A reminder falling due; one that is due and could not be handed
+        // over yet is tried again no more than once a second.
+        const std::optional<date_time> look = i.notify.next_look();
+        const double look_ms = look ? (*look - i.clock.now()) * 86400000.0 : 0;
+        cap = look_ms >= 1 ? static_cast<int>(std::min<double>(cap, look_ms + 1)) : std::min(cap, kDeliveryLookMs);
+      } else {
+        due = pacer.take_due(now);
+        if (due > 0) break;
+        until = pacer.next_due();
+      }
+      if (SDL_WaitEventTimeout(&e, sleep_ms(SDL_GetPerformanceCounter(), until, frequency, cap))) {
+        i.handle(e);
+        woken = woken || wakes_app(e);
+      }
     }
     if (i.quit) break;
+    sleep.settle(a);
 
     for (int f = 0; f < due; ++f) {
       std::vector<press> batch;
@@ -312,8 +343,11 @@ int runtime::run(app_loop& a) {
       std::vector<prompt_answer> answers;
       while (const std::optional<prompt_answer> answer = i.prompt.poll()) answers.push_back(*answer);
       a.run_frame({batch, answers});
-      if (i.ads.load_wanted())
+      sleep.ran(a);
+      if (i.ads.load_wanted()) {
         i.ads.load_finished(i.paint->image_loads(house_ads::kInterstitialImage, 0));
+        sleep.wake();
+      }
       if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
     }
     i.audio->idle();

@@ -1,0 +1,296 @@
+// The page as a screen reader, a switch device and the keyboard meet it:
+// the accessible mirror over the canvas names every screen's texts and
+// buttons; a first day played only through the mirror's buttons, and again
+// by Tab and Enter alone, saves byte for byte what the same day by touch
+// saves; a rest's countdown speaks at its steps; axe-core finds nothing on
+// any screen of the day.
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const h = require('./harness');
+
+const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
+const AXE = require.resolve('axe-core/axe.min.js');
+
+// A first day, one action a step: the button's name and where a finger
+// presses it. `answer` is the fitness test's number.
+const DAY = [
+  { name: 'Start Training', at: [320, 550] },
+  { answer: '21' },
+  { name: 'Start Today', at: [320, 750] },
+  { name: 'Done', at: [320, 850] },
+  { name: 'Continue', at: [320, 850] },  // the rest
+  { name: 'Done', at: [320, 850] },
+  { name: 'Continue', at: [320, 850] },
+  { name: 'Done', at: [320, 850] },
+  { name: 'Just Right', at: [320, 750] },
+  { name: 'Continue', at: [320, 850] },  // the records
+];
+
+// Reads the page as a script of the page would, with no user gesture.
+async function evaluate(page, expression) {
+  const client = page.cdp || (page.cdp = await page.createCDPSession());
+  const r = await client.send('Runtime.evaluate', { expression, userGesture: false, returnByValue: true,
+    awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ': ' + expression);
+  return r.result.value;
+}
+
+// Two animation frames: the mirror has followed the last frame drawn.
+const settle = (page) => evaluate(page,
+  'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
+
+const buttons = (page) => evaluate(page,
+  '[...document.querySelectorAll("#mirror button")].map((b) => b.textContent)');
+
+async function answerPrompt(page, number, how) {
+  await page.waitForSelector('#prompt[open]', { timeout: 10000 });
+  await page.focus('#prompt-entry');
+  await page.keyboard.type(number);
+  if (how === 'keys') await page.keyboard.press('Enter');
+  else if (how === 'mirror') await evaluate(page, 'document.getElementById("prompt-ok").click(), true');
+  else await page.tap('#prompt-ok');
+  await page.waitForSelector('#prompt:not([open])', { timeout: 10000 });
+  await h.advance(page, 1);
+}
+
+async function act(page, step, how) {
+  if (step.answer) return answerPrompt(page, step.answer, how);
+  if (how === 'touch') {
+    await h.tap(page, ...step.at);
+  } else if (how === 'mirror') {
+    const clicked = await evaluate(page, `(() => {
+      const b = [...document.querySelectorAll('#mirror button')].find((e) => e.textContent === ${JSON.stringify(step.name)});
+      if (!b) return false;
+      b.click();
+      return true;
+    })()`);
+    assert.ok(clicked, 'no button ' + step.name + ' among ' + (await buttons(page)).join(', '));
+    await h.advance(page, 1);
+  } else {
+    // Tab until the focused button is the one, then Enter.
+    for (let i = 0; i < 20; i++) {
+      const focused = await evaluate(page, 'document.activeElement ? document.activeElement.textContent : ""');
+      if (focused === step.name) break;
+      await page.keyboard.press('Tab');
+    }
+    assert.equal(await evaluate(page, 'document.activeElement.textContent'), step.name);
+    await page.keyboard.press('Enter');
+    await h.advance(page, 1);
+  }
+  await h.advance(page, 16);
+  await settle(page);
+}
+
+// What a screen reader gets: every name in the accessibility tree.
+async function spoken(page) {
+  const tree = await page.accessibility.snapshot();
+  const names = [], roles = [];
+  const walk = (n) => {
+    if (n.name) names.push(n.name);
+    roles.push([n.role, n.name, n.pressed]);
+    for (const c of n.children || []) walk(c);
+  };
+  walk(tree);
+  return { names, roles };
+}
+
+function drawnTexts(draw) {
+  return [...draw.matchAll(/^text \S+ \S+ \S+ \S+ \S+ (".*")$/gm)]
+    .map((m) => JSON.parse(m[1]).replace(/ ?\r\n/g, ' ').trim()).filter((t) => t);
+}
+
+async function day(browser, url, how, each) {
+  const page = await h.openApp(browser, url, { startMs: START_MS });
+  await h.advance(page, 16);
+  await settle(page);
+  if (each) await each(page, 'main_menu');
+  for (const [i, step] of DAY.entries()) {
+    await act(page, step, how);
+    if (each) await each(page, step.name || 'fitness_test_' + i);
+  }
+  const save = await h.read(page, 'save');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  return save;
+}
+
+test('every screen of a first day: named texts and buttons; the day by the mirror and by keys saves what touch saves', async () => {
+  const server = await h.serve();
+  try {
+    const byTouch = await (async () => {
+      const b = await h.launch(h.profile());
+      try { return await day(b, server.url, 'touch'); } finally { await b.close(); }
+    })();
+    assert.match(byTouch, /\[Dailytotal\]\n0=48\n/);
+
+    const browser = await h.launch(h.profile());
+    try {
+      const byMirror = await day(browser, server.url, 'mirror', async (page, where) => {
+        // The number dialog is modal: then it alone is there.
+        if (await evaluate(page, '!!document.querySelector("#prompt[open]")')) return;
+        const { names, roles } = await spoken(page);
+        const draw = await h.read(page, 'draw');
+        for (const t of drawnTexts(draw)) assert.ok(names.includes(t), `${where}: "${t}" not in ${names.join(' | ')}`);
+        const named = roles.filter(([role]) => role === 'button');
+        assert.ok(named.length > 0, where + ': no buttons');
+        for (const [, name] of named) assert.ok(name && name.trim(), where + ': a button without a name');
+        assert.deepEqual(named.map(([, n]) => n), await buttons(page));
+        // The title is a heading.
+        if (/^text title /m.test(draw)) assert.ok(roles.some(([role]) => role === 'heading'), where);
+      });
+      assert.equal(byMirror, byTouch);
+    } finally {
+      await browser.close();
+    }
+
+    const keys = await h.launch(h.profile());
+    try {
+      assert.equal(await day(keys, server.url, 'keys'), byTouch);
+    } finally {
+      await keys.close();
+    }
+  } finally {
+    server.close();
+  }
+});
+
+test('the settings choices are toggles, the marked one pressed, and the ring follows Tab', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    await h.advance(page, 16);
+    await h.tap(page, 320, 850);  // Settings
+    await h.advance(page, 16);
+    await settle(page);
+    const { roles } = await spoken(page);
+    const easy = roles.find(([, n]) => n === 'Easy');
+    const hard = roles.find(([, n]) => n === 'Hard');
+    assert.equal(easy[2], true);
+    assert.equal(hard[2], false);
+    // A new screen's first action has the focus: Tab goes on to the next.
+    assert.equal(await evaluate(page, 'document.activeElement.textContent'), 'Easy');
+    await page.keyboard.press('Tab');  // Normal
+    await h.advance(page, 1);
+    assert.match(await h.read(page, 'draw'), /^ring 243 403 397 457$/m);
+    await page.keyboard.press('Enter');
+    await h.advance(page, 2);
+    await settle(page);
+    const after = (await spoken(page)).roles;
+    assert.equal(after.find(([, n]) => n === 'Normal')[2], true);
+    assert.equal(await evaluate(page, 'document.activeElement.textContent'), 'Normal');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('a rest speaks its countdown each 10 s and the last 3, then "Rest is over"', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    await h.advance(page, 16);
+    await h.tap(page, 320, 550);
+    await answerPrompt(page, '21', 'touch');
+    await h.advance(page, 16);
+    await h.tap(page, 320, 750);
+    await h.advance(page, 16);
+    await evaluate(page, `(() => {
+      window.__said = [];
+      const live = document.getElementById('mirror-live');
+      new MutationObserver(() => { if (live.textContent) window.__said.push(live.textContent); })
+        .observe(live, { childList: true, characterData: true, subtree: true });
+      return true;
+    })()`);
+    await h.tap(page, 320, 850);  // Done: a minute's rest
+    for (let s = 0; s < 62; s++) {
+      await h.advance(page, 30);
+      await new Promise((r) => setTimeout(r, 120));
+    }
+    const said = await evaluate(page, 'window.__said');
+    assert.deepEqual(said, ['Now Rest For 60 Seconds', 'Now Rest For 50 Seconds', 'Now Rest For 40 Seconds',
+      'Now Rest For 30 Seconds', 'Now Rest For 20 Seconds', 'Now Rest For 10 Seconds', 'Now Rest For 3 Seconds',
+      'Now Rest For 2 Seconds', 'Now Rest For 1 Second', 'Rest is over']);
+    assert.equal(await evaluate(page, 'document.getElementById("mirror-live").getAttribute("aria-live")'), 'polite');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('axe-core finds no violations on any screen of a first day', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const found = [];
+    await day(browser, server.url, 'mirror', async (page, where) => {
+      await page.addScriptTag({ path: AXE });
+      const result = await page.evaluate(async () => {
+        const r = await window.axe.run(document, { resultTypes: ['violations'] });
+        return r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+      });
+      for (const v of result) found.push(where + ': ' + v);
+    });
+    assert.deepEqual(found, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('with prefers-reduced-motion the main menu icon holds still', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    for (const reduce of [false, true]) {
+      const app = await h.openApp(browser, server.url, { startMs: START_MS });
+      // Asked for while the page runs: the app follows at once.
+      await app.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: reduce ? 'reduce' : 'no-preference' }]);
+      const icons = new Set();
+      for (let f = 0; f < 40; f += 2) {
+        await h.advance(app, 2);
+        icons.add((await h.read(app, 'draw')).match(/^image icon \d+ /m)[0]);
+      }
+      if (reduce) assert.deepEqual([...icons], ['image icon 0 ']);
+      else assert.ok(icons.size > 4, [...icons].join(','));
+      await app.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('the page can be pinch-zoomed and a held finger still presses where it lands', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    const viewport = await page.$eval('meta[name="viewport"]', (m) => m.content);
+    assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
+    await h.advance(page, 16);
+    const client = await page.createCDPSession();
+    const target = await h.canvasPoint(page, 320, 550);  // Start Training
+    // The page scale a pinch sets (headless Chromium does not synthesize a
+    // pinch); the button stays in the zoomed view. Touch points go in the
+    // page's CSS pixels, as CDP takes them.
+    await client.send('Emulation.setPageScaleFactor', { pageScaleFactor: 1.5 });
+    const vv = await evaluate(page, '({ s: visualViewport.scale, w: visualViewport.width, h: visualViewport.height })');
+    assert.ok(vv.s > 1.4, 'zoomed to ' + vv.s);
+    assert.ok(target.x < vv.w && target.y < vv.h, 'the button is in view');
+    const at = target;
+    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    await new Promise((r) => setTimeout(r, 120));
+    await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await h.advance(page, 2);
+    assert.match(await h.read(page, 'screens'), /^screens training:/);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

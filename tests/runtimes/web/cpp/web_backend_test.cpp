@@ -605,9 +605,9 @@ TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
   w.frames(20);
   EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "settings: nothing until an event";
   const int paints = w.page.paints;
-  w.frames(30 * 600);  // ten minutes in one animation frame
+  w.frames(static_cast<int>(frame_clock::kMaxBacklogFrames));  // the longest catch-up, in one animation frame
   EXPECT_EQ(w.page.paints, paints);
-  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + 30 * 600) << "the frames owed were passed";
+  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + frame_clock::kMaxBacklogFrames) << "the frames owed were passed";
   w.runtime->press_at(10, 1000);
   EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "a press is for the next frame";
   w.frames(1);

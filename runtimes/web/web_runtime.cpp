@@ -169,13 +169,8 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     const std::optional<long long> owable = sleep_.owable();
     const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
     const bool answers = backlog_ <= 1 && !answers_.empty();
-    if (sleep_.still() && !answers && (!presses || hold_press)) {
-      sleep_.owe();
-      clock_.ran();
-      ++run;
-      continue;
-    }
-    run_one_frame();
+    if (sleep_.still() && !answers && (!presses || hold_press)) sleep_.owe();
+    else run_one_frame();
     clock_.ran();
     ++run;
     // The clock is read every few frames: reading it costs more than a frame.
@@ -211,7 +206,8 @@ double web_runtime::sleep_ms(double now_ms) const {
     at = at ? std::min(*at, fire_at) : fire_at;
   }
   if (!at) return -1;
-  return std::max(*at - now_ms, 1.0);
+  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
+  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {

@@ -62,6 +62,8 @@ class web_runtime {
   // Budget of app frames run in one animation frame while catching up,
   // in milliseconds: the page stays responsive while a backlog drains.
   static constexpr double kCatchUpBudgetMs = 12;
+  // The longest sleep_ms() asks for.
+  static constexpr double kLongestSleepMs = 60000;
 
   // `images` is what the page loaded; it outlives the runtime.
   web_runtime(web_host& host, canvas_surface& surface, file_system& files,

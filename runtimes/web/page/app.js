@@ -401,15 +401,18 @@
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
     // Animation frames only while something can change: a still app sleeps
     // until its next change (a timer) or the next event into it wakes it.
+    // A timer runs its frame itself: the frame may draw nothing, and an
+    // animation frame asked for costs the browser a frame of its own.
     let tickAsked = false, sleepTimer = 0;
     const tick = () => {
       tickAsked = false;
+      clearTimeout(sleepTimer);
       if (!running) return;
       Module._cv_tick(Date.now());
       if (window.coreviaMirror) coreviaMirror.frame();
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();
-      else if (ms > 0) sleepTimer = setTimeout(wake, ms);
+      else if (ms > 0) sleepTimer = setTimeout(tick, ms);
     };
     const wake = () => {
       clearTimeout(sleepTimer);
@@ -418,9 +421,13 @@
         requestAnimationFrame(tick);
       }
     };
+    // Every call that brings the app something wakes it. Emscripten's
+    // export stubs put the raw export in their own place at their first
+    // call: the setter takes it in behind the wake.
     for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed']) {
-      const call = Module[name];
-      Module[name] = (...args) => { const r = call(...args); wake(); return r; };
+      let call = Module[name];
+      const woken = (...args) => { const r = call(...args); wake(); return r; };
+      Object.defineProperty(Module, name, { configurable: true, get: () => woken, set: (f) => { call = f; } });
     }
     document.addEventListener('visibilitychange', wake);
     fitCanvas();

@@ -303,9 +303,13 @@ test('the sponsor message is closed through the mirror, and by Enter', async () 
       const page = await h.openApp(browser, server.url, { startMs: START_MS });
       await h.advance(page, 16);
       await h.tap(page, 320, 790);  // My Records: the sponsor countdown, then its message
-      await h.advance(page, 16 + 2 * 30 + 2);
-      await settle(page);
+      // The countdown starts once the message's picture is in.
       const close = 'Close the sponsor message';
+      for (let i = 0; i < 60 && !(await buttons(page)).includes(close); i++) {
+        await h.advance(page, 10);
+        await settle(page);
+        await new Promise((r) => setTimeout(r, 50));
+      }
       assert.ok((await buttons(page)).includes(close), (await buttons(page)).join(', '));
       // Only the close button is there for a screen reader.
       const { roles } = await spoken(page);

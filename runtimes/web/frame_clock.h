@@ -16,9 +16,10 @@ namespace corevia::web {
 class frame_clock {
  public:
   static constexpr int kFramesPerSecond = 30;
-  // Longer than the longest rest (120 s) by far, short enough that coming
-  // back after a day does not run a day of frames.
-  static constexpr double kMaxBacklogSeconds = 600;
+  // What can still change while the page is away: no screen has a timer
+  // longer than the longest rest (120 s); a few seconds more for the
+  // screen that follows it.
+  static constexpr double kMaxBacklogSeconds = 125;
   static constexpr long long kMaxBacklogFrames =
       static_cast<long long>(kMaxBacklogSeconds * kFramesPerSecond);
   static constexpr double kBackwardsMs = 2000;
@@ -35,6 +36,9 @@ class frame_clock {
   // the frames no longer stand for launch + index / 30 s.
   bool take_moved();
   long long dropped() const { return dropped_; }
+  // The wall-clock time (ms) at which the frame `n` frames after the next
+  // is due.
+  double due_after(long long n) const { return due_ms(index_ + 1 + n); }
 
  private:
   double due_ms(long long k) const { return start_ms_ + static_cast<double>(k) * 1000.0 / kFramesPerSecond; }

@@ -11,8 +11,9 @@ EM_JS(void, cv_js_prompt, (int id, const char* text, int n, int value),
 EM_JS(void, cv_js_keep_awake, (), { Module.page.keepAwake(); });
 EM_JS(void, cv_js_open, (const char* url, int n), { Module.page.openTab(UTF8ToString(url, n)); });
 EM_JS(int, cv_js_share,
-      (const char* title, int tn, const char* text, int xn, const char* url, int un), {
-        return Module.page.share(UTF8ToString(title, tn), UTF8ToString(text, xn), UTF8ToString(url, un)) ? 1 : 0;
+      (const char* title, int tn, const char* text, int xn, const char* url, int un, const char* fb, int fn), {
+        return Module.page.share(UTF8ToString(title, tn), UTF8ToString(text, xn), UTF8ToString(url, un),
+                                 UTF8ToString(fb, fn)) ? 1 : 0;
       });
 EM_JS(void, cv_js_reminder,
       (const char* title, int tn, const char* msg, int mn, const char* data, int dn), {
@@ -60,8 +61,10 @@ class js_host final : public web_host {
   }
   void keep_awake() override { cv_js_keep_awake(); }
   void open_tab(std::string_view url) override { cv_js_open(url.data(), len(url)); }
-  bool share(std::string_view title, std::string_view text, std::string_view url) override {
-    return cv_js_share(title.data(), len(title), text.data(), len(text), url.data(), len(url)) != 0;
+  bool share(std::string_view title, std::string_view text, std::string_view url,
+             std::string_view fallback) override {
+    return cv_js_share(title.data(), len(title), text.data(), len(text), url.data(), len(url),
+                       fallback.data(), len(fallback)) != 0;
   }
   void show_reminder(std::string_view title, std::string_view message, std::string_view data) override {
     cv_js_reminder(title.data(), len(title), message.data(), len(message), data.data(), len(data));

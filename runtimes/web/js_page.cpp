@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/save_store.h"
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
+#include "runtimes/web/save_keeper.h"
 #include "runtimes/web/semantics_json.h"
+#include "runtimes/web/web_records.h"
+#include "core/records_transfer.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -30,6 +34,11 @@ struct page_app {
   std::unique_ptr<platform> os;
   std::unique_ptr<save_store> store;
   std::unique_ptr<app_loop> app;
+  web::save_keeper keeper{files, [this] { return !store || store->retry(); },
+                          [this] { return store && store->unsaved(); },
+                          [this] { return !app || app->flush(); }};
+  std::unique_ptr<web::web_import> import;
+  records::checked_import checked;  // the file the page was handed last
   std::string out;  // the last text handed to the page
   semantics_list said;  // what the page's mirror was last told
   int said_version = 0;
@@ -55,6 +64,13 @@ EMSCRIPTEN_KEEPALIVE void cv_file(const char* path, const char* bytes, int n) {
   page().files.load(path, std::string(bytes, static_cast<std::size_t>(n)));
 }
 EMSCRIPTEN_KEEPALIVE void cv_storage_unavailable() { page().files.storage_unavailable(); }
+// The page's store went under the app (cleared, deleted), and is open again.
+EMSCRIPTEN_KEEPALIVE void cv_storage_lost() { page().files.storage_lost(); }
+EMSCRIPTEN_KEEPALIVE void cv_storage_reset() { page().keeper.reset(); }
+// The page's timer (also while hidden), and the page hidden or closing.
+EMSCRIPTEN_KEEPALIVE void cv_saves_tick(double now_ms) { page().keeper.tick(now_ms); }
+EMSCRIPTEN_KEEPALIVE void cv_saves_last_try() { page().keeper.last_try(); }
+EMSCRIPTEN_KEEPALIVE int cv_saves_pending() { return page().keeper.pending() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) {
   page_app& p = page();
@@ -86,9 +102,14 @@ EMSCRIPTEN_KEEPALIVE void cv_image_loaded(int id) { page().images.mark_loaded(id
 EMSCRIPTEN_KEEPALIVE int cv_tick(double now_ms) {
   page_app& p = page();
   if (!p.runtime) return 0;
+  // A screen that says whether a save was stored waits for its answer.
+  if (p.keeper.hold(emscripten_get_now())) return 0;
   return p.runtime->tick(now_ms, [] { return emscripten_get_now(); }) ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE double cv_sleep_ms(double now_ms) {
+  return page().runtime ? page().runtime->sleep_ms(now_ms) : 0;
+}
 EMSCRIPTEN_KEEPALIVE double cv_backlog() { return page().runtime ? page().runtime->backlog() : 0; }
 EMSCRIPTEN_KEEPALIVE void cv_resize(int w, int h) {
   if (page().runtime) page().runtime->resize(w, h);
@@ -99,15 +120,17 @@ EMSCRIPTEN_KEEPALIVE void cv_redraw() {
 EMSCRIPTEN_KEEPALIVE void cv_press(double x, double y) {
   if (page().runtime) page().runtime->press_at(x, y);
 }
-EMSCRIPTEN_KEEPALIVE void cv_key(int key) {
+// 1 when the key means something on the screen in front.
+EMSCRIPTEN_KEEPALIVE int cv_key(int key) {
   if (page().runtime && key >= 0 && key <= static_cast<int>(app_key::back_tab))
-    page().runtime->key(static_cast<app_key>(key));
+    return page().runtime->key(static_cast<app_key>(key)) ? 1 : 0;
+  return 0;
 }
 EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
 }
 EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
-  page().files.flushed(static_cast<long long>(ticket), stored != 0);
+  page().keeper.flushed(static_cast<long long>(ticket), stored != 0);
 }
 
 // The click's samples at the page's audio rate.
@@ -152,6 +175,49 @@ EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
   if (!page().store) return hand_over(std::string());
   const file_read f = page().files.read(page().store->path());
   return hand_over(save_text(f));
+}
+// A file as the app holds it (its bytes: cv_out_length()), empty when none.
+EMSCRIPTEN_KEEPALIVE const char* cv_file_bytes(const char* path) {
+  file_read f = page().files.read(path);
+  return hand_over(f.state == file_state::found ? std::move(f.bytes) : std::string());
+}
+EMSCRIPTEN_KEEPALIVE int cv_out_length() { return static_cast<int>(page().out.size()); }
+// Records to take along. Texts for the page: a first line "ok" or "no",
+// then the message (and for a checked import, "total days level").
+EMSCRIPTEN_KEEPALIVE const char* cv_export() {
+  page_app& p = page();
+  if (!p.store) return hand_over("no\nCorevia has not started.");
+  const records::exported e = records::export_bytes(p.files, *p.store);
+  // The bytes stay in `out` after the first line's length: "ok N\nMESSAGE\n" + bytes.
+  if (!e.ok) return hand_over("no\n" + e.message);
+  std::string head = "ok " + std::to_string(e.bytes.size()) + "\n" + e.message + "\n";
+  return hand_over(head + e.bytes);
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_import_check(const char* bytes, int n) {
+  page_app& p = page();
+  p.checked = records::check_import_bytes(std::string(bytes, static_cast<std::size_t>(n)));
+  if (!p.checked.ok) return hand_over("no\n" + p.checked.message);
+  const records::summary& s = p.checked.holds;
+  return hand_over("ok\n" + p.checked.message + "\n" + real_text(s.total) + " " + real_text(s.days) + " " +
+                   std::to_string(s.level));
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_import_apply() {
+  page_app& p = page();
+  if (!p.store || !p.os) return hand_over("no\nCorevia has not started.");
+  if (!p.import) p.import = std::make_unique<web::web_import>(p.files, *p.store);
+  const records::outcome o = p.import->begin(p.checked, records::stamp_text(p.os->clock.now()));
+  p.checked = {};
+  return hand_over((o.ok ? "ok\n" : "no\n") + o.message);
+}
+// 0: saving, 1: stored, -1: refused and undone, 2: none.
+EMSCRIPTEN_KEEPALIVE int cv_import_state() {
+  if (!page().import) return 2;
+  switch (page().import->poll()) {
+    case web::web_import::state::saving: return 0;
+    case web::web_import::state::done: return 1;
+    case web::web_import::state::undone: return -1;
+    default: return 2;
+  }
 }
 EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }

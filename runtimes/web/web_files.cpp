@@ -1,5 +1,6 @@
 #include "runtimes/web/web_files.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corevia::web {
@@ -7,7 +8,9 @@ namespace corevia::web {
 web_file_system::web_file_system(flusher flush) : flush_(std::move(flush)) {}
 
 void web_file_system::load(const std::string& path, std::string bytes) {
-  files_[std::filesystem::path(path).lexically_normal().string()] = {std::move(bytes), next_version_++};
+  const std::string p = std::filesystem::path(path).lexically_normal().string();
+  stored_[p] = bytes;
+  files_[p] = {std::move(bytes), next_version_++};
 }
 
 void web_file_system::storage_unavailable() {
@@ -15,10 +18,39 @@ void web_file_system::storage_unavailable() {
   refused_ = true;
 }
 
-void web_file_system::touch(const std::string& path) {
-  const auto it = files_.find(path);
-  dirty_[path] = it == files_.end() ? 0 : it->second.version;
+void web_file_system::storage_lost() {
+  stored_.clear();
+  in_flight_.clear();  // their answers speak of the store that is gone
+  reopening_ = true;
 }
+
+void web_file_system::storage_reset() {
+  stored_.clear();
+  in_flight_.clear();
+  unavailable_ = false;
+  reopening_ = false;
+  flush();
+}
+
+std::vector<file_change> web_file_system::differences() const {
+  std::vector<file_change> changes;
+  for (const auto& [path, f] : files_) {
+    const auto it = stored_.find(path);
+    if (it == stored_.end() || it->second != f.bytes) changes.push_back({path, f.bytes});
+  }
+  for (const auto& [path, bytes] : stored_)
+    if (!files_.contains(path)) changes.push_back({path, std::nullopt});
+  return changes;
+}
+
+void web_file_system::revert(const std::string& path) {
+  const std::string p = std::filesystem::path(path).lexically_normal().string();
+  const auto it = stored_.find(p);
+  if (it == stored_.end()) files_.erase(p);
+  else files_[p] = {it->second, next_version_++};
+}
+
+std::size_t web_file_system::unsaved() const { return differences().size(); }
 
 file_read web_file_system::read(const std::filesystem::path& path) {
   const auto it = files_.find(path.lexically_normal().string());
@@ -91,21 +123,19 @@ bool web_file_system::rename(const std::filesystem::path& from, const std::files
   files_.erase(it);
   moved.version = next_version_++;
   files_[target] = std::move(moved);
-  touch(source);
-  touch(target);
   return true;
 }
 
+// Durable only when the page's store is known to hold every file as memory
+// has it; else what differs is sent and the step fails for now.
 bool web_file_system::sync_folder(const std::filesystem::path&) {
   flush();
-  return !refused_;
+  return !unavailable_ && !reopening_ && in_flight_.empty() && differences().empty();
 }
 
 bool web_file_system::remove(const std::filesystem::path& path) {
-  const std::string p = path.lexically_normal().string();
   // A temporary that never left memory needs no word to the store.
-  if (files_.erase(p) == 0 && !dirty_.contains(p)) return true;
-  touch(p);
+  if (files_.erase(path.lexically_normal().string()) == 0) return true;
   flush();
   return true;
 }
@@ -113,37 +143,34 @@ bool web_file_system::remove(const std::filesystem::path& path) {
 bool web_file_system::make_folder(const std::filesystem::path&) { return true; }
 
 void web_file_system::flush() {
-  if (dirty_.empty()) return;
-  if (in_flight_ >= 0) {
-    again_ = true;
-    return;
-  }
-  std::vector<file_change> changes;
-  sent_ = dirty_;
-  for (const auto& [path, version] : dirty_) {
-    const auto it = files_.find(path);
-    if (it == files_.end()) changes.push_back({path, std::nullopt});
-    else changes.push_back({path, it->second.bytes});
-  }
-  in_flight_ = next_ticket_++;
-  flush_(in_flight_, changes);
+  if (unavailable_ || reopening_) return;
+  std::vector<file_change> changes = differences();
+  if (changes.empty()) return;
+  // Already on its way: IndexedDB runs the transactions in order.
+  if (!in_flight_.empty() && in_flight_.back().changes == changes) return;
+  const long long ticket = next_ticket_++;
+  in_flight_.push_back({ticket, changes});
+  // A page may answer before this returns.
+  flush_(ticket, changes);
 }
 
 void web_file_system::flushed(long long ticket, bool stored) {
-  if (ticket != in_flight_) return;
-  in_flight_ = -1;
-  if (stored && !unavailable_) {
-    refused_ = false;
-    // A file changed again while the flush was out stays to be stored.
-    for (const auto& [path, version] : sent_) {
-      const auto it = dirty_.find(path);
-      if (it != dirty_.end() && it->second == version) dirty_.erase(it);
-    }
-  } else {
+  const auto it = std::find_if(in_flight_.begin(), in_flight_.end(),
+                               [&](const sending& s) { return s.ticket == ticket; });
+  if (it == in_flight_.end()) return;  // sent before a reset: it says nothing now
+  const sending done = std::move(*it);
+  in_flight_.erase(in_flight_.begin(), it + 1);
+  if (!stored || unavailable_) {
     refused_ = true;
+    return;
   }
-  sent_.clear();
-  if (std::exchange(again_, false) || (stored && !dirty_.empty())) flush();
+  refused_ = false;
+  for (const file_change& c : done.changes) {
+    if (c.bytes) stored_[c.path] = *c.bytes;
+    else stored_.erase(c.path);
+  }
+  // Changed while it was out, and not yet sent again.
+  if (in_flight_.empty()) flush();
 }
 
 }  // namespace corevia::web

@@ -5,17 +5,22 @@
 // so a tab or browser killed at any moment leaves the old file or the new.
 //
 // Supports: the file_system seam the save store and the reminders use,
-// loading the stored files before the app starts, one flush in flight at a
-// time (later changes wait and go in the next one), retrying what a refused
-// flush did not store. Does not: talk to IndexedDB itself (the page does,
-// and reports back), keep folders (paths are plain keys), share files with
-// other tabs (the page lets one tab at a time run the app).
+// loading the stored files before the app starts, flushes in flight one
+// after another (IndexedDB runs them in order; each carries every file
+// whose bytes the store is not known to hold), the store emptied under the
+// app (site data cleared, the database deleted by another tab: what memory
+// holds is written again). Does not: talk to IndexedDB itself (the page
+// does, and reports back), keep folders (paths are plain keys), share
+// files with other tabs (the page lets one tab at a time run the app).
 //
-// The browser refuses a write (quota, private mode) only after the fact:
-// the write path waits for nothing, and the refusal is reported by the next
-// durable step, whose folder sync fails as on a full disk, until a later
-// flush (each durable step sends one) is stored. A store that cannot be opened at all refuses every
-// save from the start.
+// The browser answers a write only after the fact, so a durable step (the
+// folder sync after a rename, a delete) succeeds only when IndexedDB is
+// known to hold every file as memory has it: a step that has to send
+// something fails, as on a full disk, and the save store keeps its writes.
+// Once the page answers that they are stored, the store's retry writes the
+// same bytes again, which needs no transaction, and that step succeeds. So
+// a step reports its own transaction's result, never the previous one's. A
+// store that cannot be opened at all refuses every save from the start.
 #pragma once
 
 #include <functional>
@@ -47,14 +52,28 @@ class web_file_system final : public file_system {
   void load(const std::string& path, std::string bytes);
   // The page's store cannot be opened: nothing will be kept.
   void storage_unavailable();
+  // The page's store went (cleared, deleted by another tab): it may hold
+  // none of what was stored, and nothing is sent until it is open again.
+  void storage_lost();
+  // The page's store is open again (or was emptied): every file is sent.
+  void storage_reset();
   // The page's answer for a flush.
   void flushed(long long ticket, bool stored);
+  // Sends what the page's store is not known to hold, if anything.
+  void flush();
+  // Puts `path` back as the page's store holds it, sending nothing.
+  void revert(const std::string& path);
 
-  // The last flush was refused and nothing stored since.
+  // The last answer was a refusal and nothing stored since.
   bool refused() const { return refused_; }
-  bool flushing() const { return in_flight_ >= 0; }
-  // Files changed since they were last stored.
-  std::size_t unsaved() const { return dirty_.size(); }
+  bool flushing() const { return !in_flight_.empty(); }
+  bool available() const { return !unavailable_; }
+  // Between storage_lost() and storage_reset().
+  bool reopening() const { return reopening_; }
+  // Files whose bytes the page's store is not known to hold.
+  std::size_t unsaved() const;
+  // The bytes of every file the page's store is known to hold.
+  const std::map<std::string, std::string>& stored() const { return stored_; }
 
   file_read read(const std::filesystem::path& path) override;
   file_stat identify(const std::filesystem::path& path) override;
@@ -85,21 +104,24 @@ class web_file_system final : public file_system {
     std::string path;
     std::string bytes;
   };
-  void touch(const std::string& path);
-  void flush();
+  struct sending {
+    long long ticket;
+    std::vector<file_change> changes;
+  };
+  // Every file whose bytes differ from what the page's store holds.
+  std::vector<file_change> differences() const;
 
   flusher flush_;
   std::map<std::string, file> files_;
   std::map<int, handle> open_;
   int next_handle_ = 3;
   unsigned long long next_version_ = 1;
-  // Path -> the version of it (0: deleted) not yet stored.
-  std::map<std::string, unsigned long long> dirty_;
-  long long next_ticket_ = 1, in_flight_ = -1;
-  std::map<std::string, unsigned long long> sent_;  // what the flush in flight carries
-  bool again_ = false;
+  std::map<std::string, std::string> stored_;  // what the page's store is known to hold
+  std::vector<sending> in_flight_;             // oldest first, answered in order
+  long long next_ticket_ = 1;
   bool refused_ = false;
   bool unavailable_ = false;
+  bool reopening_ = false;
 };
 
 }  // namespace corevia::web

@@ -24,7 +24,9 @@ class web_host {
   // Opens an http(s) address in a new tab, without an opener.
   virtual void open_tab(std::string_view address) = 0;
   // Offers a post to the Web Share API; false when the browser has none.
-  virtual bool share(std::string_view title, std::string_view text, std::string_view url) = 0;
+  // A share the browser refuses opens `fallback` (the feed dialog) instead.
+  virtual bool share(std::string_view title, std::string_view text, std::string_view url,
+                     std::string_view fallback) = 0;
   // Shows a due reminder as a system notification where the user allowed
   // it, else on the page.
   virtual void show_reminder(std::string_view title, std::string_view message,

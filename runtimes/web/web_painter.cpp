@@ -9,7 +9,8 @@ namespace corevia::web {
 
 namespace {
 
-constexpr rgba kBars{32, 33, 36, 255};
+// The bands beside the canvas are the app's own background.
+constexpr rgba kBars{255, 255, 255, 255};
 constexpr rgba kCanvas{255, 255, 255, 255};
 constexpr rgba kPlaceholder{255, 0, 255, 255};
 // The placeholder's size when the image is unknown and nothing is expected.

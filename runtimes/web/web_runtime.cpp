@@ -90,8 +90,8 @@ struct web_runtime::services_impl final : clock_source,
       else if (key == "name") name = value;
     }
     if (!openable_address(link)) link.clear();
-    if (rt.host_.share(name, message, link)) return;
     const std::string address = feed_dialog_address(rt.options_.social_app_id, payload);
+    if (rt.host_.share(name, message, link, address)) return;
     rt.host_.open_tab(address);
   }
 
@@ -123,20 +123,26 @@ void web_runtime::launch(app_loop& app, double now_ms) {
   clock_base_ = services_->real_now();
   base_index_ = running_index_ = 0;
   app.launch();
+  sleep_.ran(app);
   show_due_reminders();
 }
 
 void web_runtime::run_one_frame() {
   std::vector<press> batch;
   std::vector<prompt_answer> answers;
-  // Presses and answers belong to the present: they wait for the backlog.
-  if (backlog_ <= 1) {
-    batch = input_->take_presses();
-    answers.swap(answers_);
-  }
+  // A press belongs to the screen shown when it was made: the first frame
+  // of an animation frame takes it. An answer belongs to the present.
+  if (first_of_tick_) batch = input_->take_presses();
+  first_of_tick_ = false;
+  if (backlog_ <= 1) answers.swap(answers_);
+  sleep_.settle(*app_);
   app_->run_frame({batch, answers});
+  sleep_.ran(*app_);
   // As on the desktop: the interstitial is ready once its creative is in.
-  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) ads_.load_finished(true);
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) {
+    ads_.load_finished(true);
+    sleep_.wake();
+  }
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 
@@ -151,16 +157,33 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
+  first_of_tick_ = true;
   while (run < due) {
     backlog_ = due - run;
     running_index_ = clock_.index() + 1;
-    run_one_frame();
+    // Frames the app said are still are owed, and passed before the next
+    // that runs. A press goes to the first frame of the tick, or, while the
+    // app is still, to the last still frame before the present or a change:
+    // they all show the screen the press was made on.
+    const bool presses = first_of_tick_ && input_->presses_waiting();
+    const std::optional<long long> owable = sleep_.owable();
+    const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
+    const bool answers = backlog_ <= 1 && !answers_.empty();
+    if (sleep_.still() && !answers && (!presses || hold_press)) sleep_.owe();
+    else run_one_frame();
     clock_.ran();
     ++run;
     // The clock is read every few frames: reading it costs more than a frame.
     if (clock_ms && run % 32 == 0 && clock_ms() - started > kCatchUpBudgetMs) break;
   }
   backlog_ = due - run;
+  // The frames owed are passed now, so the app's frame count keeps the
+  // schedule's; reminders are looked at once a second of frames run, and
+  // at each waking.
+  if (sleep_.owed() > 0) {
+    sleep_.settle(*app_);
+    show_due_reminders();
+  }
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
   if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
@@ -170,6 +193,21 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   dirty_ = false;
   shown_ads_ = ads;
   return true;
+}
+
+double web_runtime::sleep_ms(double now_ms) const {
+  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || input_->presses_waiting() ||
+      !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
+    return 0;
+  std::optional<double> at;  // the wall clock's ms
+  if (const std::optional<long long> k = sleep_.owable()) at = clock_.due_after(*k);
+  if (const std::optional<date_time> fire = services_->reminders.next_fire_time()) {
+    const double fire_at = now_ms + (*fire - services_->now()) * 86400000.0;
+    at = at ? std::min(*at, fire_at) : fire_at;
+  }
+  if (!at) return -1;
+  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
+  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {
@@ -184,10 +222,15 @@ void web_runtime::press_at(double x, double y) {
   if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
   const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
   if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
+  // Made while owed frames run, it was aimed at a screen already gone.
+  if (catching_up()) return;
   input_->route(press{cx, cy});
 }
 
-void web_runtime::key(app_key k) { input_->route(key_input{k, std::nullopt}); }
+bool web_runtime::key(app_key k) {
+  if (catching_up()) return false;
+  return input_->route(key_input{k, std::nullopt}) != routed::nowhere;
+}
 
 void web_runtime::answer(int id, bool confirmed, double value) {
   // The dialog takes at most four digits; anything else cannot be confirmed.

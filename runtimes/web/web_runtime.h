@@ -27,6 +27,7 @@
 #include "core/file_system.h"
 #include "platform/app_loop.h"
 #include "platform/platform.h"
+#include "runtimes/common/frame_sleep.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
@@ -61,6 +62,8 @@ class web_runtime {
   // Budget of app frames run in one animation frame while catching up,
   // in milliseconds: the page stays responsive while a backlog drains.
   static constexpr double kCatchUpBudgetMs = 12;
+  // The longest sleep_ms() asks for.
+  static constexpr double kLongestSleepMs = 60000;
 
   // `images` is what the page loaded; it outlives the runtime.
   web_runtime(web_host& host, canvas_surface& surface, file_system& files,
@@ -82,11 +85,21 @@ class web_runtime {
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
   void press_at(double x, double y);
-  void key(app_key k);
+  // True when the key means something on the screen in front.
+  bool key(app_key k);
   void answer(int id, bool confirmed, double value);
+
+  // Milliseconds from `now_ms` until the page must call tick() again: 0
+  // for the next animation frame; more while the app is still (until its
+  // next change or a reminder falls due); negative: not until an event
+  // (a press, a key, an answer, a picture loaded, a resize).
+  double sleep_ms(double now_ms) const;
 
   // Frames still owed after the last tick (0 when caught up).
   long long backlog() const { return backlog_; }
+  // Owed frames are being run over several animation frames: presses and
+  // keys made meanwhile are dropped.
+  bool catching_up() const { return backlog_ > 1; }
   const display_list& shown() const { return sink_.latest; }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
   // The page's prefers-reduced-motion.
@@ -125,7 +138,9 @@ class web_runtime {
   ad_overlay shown_ads_;
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
+  bool first_of_tick_ = false;
   long long frames_ = 0;
+  frame_sleep sleep_;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.
   date_time clock_base_ = 0;

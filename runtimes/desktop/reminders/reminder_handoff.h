@@ -41,6 +41,11 @@ class reminder_handoff final : public notifications {
   // Hands what is due at `now` to corevia-remind; cheap to call every
   // second: the file is read only when something may be due.
   void deliver_due(date_time now);
+  // When deliver_due next has work to do; none while a delivery is under
+  // way (its end is looked for at every call) or before the first call.
+  std::optional<date_time> next_look() const {
+    return delivering_ >= 0 ? std::nullopt : look_at_;
+  }
   // A passing notification ("Rest is over"), through corevia-remind.
   void notice(std::string_view text);
 

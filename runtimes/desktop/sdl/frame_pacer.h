@@ -21,6 +21,11 @@ class frame_pacer {
   int take_due(std::uint64_t now);
   // The tick at which the next frame is due.
   std::uint64_t next_due() const;
+  // The tick at which the frame `n` frames after the next is due.
+  std::uint64_t due_after(std::uint64_t n) const { return due(k_ + n); }
+  // The frames due by `now`, at most `limit`, with no burst limit and no
+  // restart: frames the app said are still, passed later in one call.
+  std::uint64_t take_still(std::uint64_t now, std::uint64_t limit);
 
   // Frames scheduled so far (run or skipped by a resynchronisation).
   std::uint64_t frames_taken() const { return taken_; }

@@ -26,7 +26,7 @@ FONTS = Path("/usr/share/fonts/truetype/dejavu")
 # dates; the browser tests check each drawn text against this set).
 CHARACTERS = range(0x20, 0x7F)
 BACKGROUND = "#202124"  # the page's, the manifest's theme
-COMPRESSIBLE = {".html", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
+COMPRESSIBLE = {".html", ".css", ".js", ".wasm", ".json", ".svg", ".webmanifest", ".ini"}
 
 
 def svg_size(text):
@@ -109,13 +109,20 @@ def icons(dist):
     scratch.unlink()
 
 
+def version():
+    m = re.search(r"project\(corevia VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text())
+    return m.group(1) if m else "unknown"
+
+
 def main():
     build, dist = Path(sys.argv[1]), Path(sys.argv[2])
     if dist.exists():
         shutil.rmtree(dist)
     dist.mkdir(parents=True)
-    for name in ("index.html", "app.js", "mirror.js", "manifest.webmanifest"):
-        shutil.copyfile(ROOT / "runtimes" / "web" / "page" / name, dist / name)
+    # Every file of the page but the worker, which is filled in below.
+    for page_file in sorted((ROOT / "runtimes" / "web" / "page").iterdir()):
+        if page_file.is_file() and page_file.name != "sw.js":
+            shutil.copyfile(page_file, dist / page_file.name)
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)
     shutil.copyfile(ROOT / "assets" / "deployment.ini", dist / "deployment.ini")
@@ -124,12 +131,21 @@ def main():
     icons(dist)
 
     files = sorted(p.relative_to(dist).as_posix() for p in dist.rglob("*") if p.is_file())
-    digest = hashlib.sha256()
+    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
+    # A build is named after all of it, the worker too: a changed worker is
+    # a new build with a cache of its own.
+    digest = hashlib.sha256(worker.encode())
     for f in files:
         digest.update(f.encode() + b"\0" + (dist / f).read_bytes())
     build_id = digest.hexdigest()[:16]
-    worker = (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()
-    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(["./"] + files))
+    (dist / "about.json").write_text(json.dumps({"version": version(), "build": build_id}))
+    files.append("about.json")
+    # The manifest the worker checks each file against: path, size, SHA-256.
+    def entry(path, name):
+        data = (dist / name).read_bytes()
+        return [path, len(data), hashlib.sha256(data).hexdigest()]
+    manifest = [entry("./", "index.html")] + [entry(f, f) for f in files]
+    worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(manifest, separators=(",", ":")))
     (dist / "sw.js").write_text(worker)
 
     for p in list(dist.rglob("*")):

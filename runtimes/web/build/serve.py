@@ -14,8 +14,14 @@ import posixpath
 import sys
 import urllib.parse
 
+# The page's own policy (its meta tag says the same): scripts and the
+# wasm from this origin only, nothing inline.
+POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; "
+          "form-action 'none'; object-src 'none'; frame-ancestors 'none'")
+
 TYPES = {
-    ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+    ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
     ".wasm": "application/wasm", ".json": "application/json",
     ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml",
     ".png": "image/png", ".woff2": "font/woff2", ".ini": "text/plain; charset=utf-8",
@@ -55,6 +61,8 @@ def handler(root, quiet, tally):
             self.send_header("Content-Length", str(len(data)))
             self.send_header("Cache-Control", "no-cache")
             self.send_header("Vary", "Accept-Encoding")
+            self.send_header("Content-Security-Policy", POLICY)
+            self.send_header("X-Content-Type-Options", "nosniff")
             if gz:
                 self.send_header("Content-Encoding", "gzip")
             self.end_headers()

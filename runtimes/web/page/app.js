@@ -4,12 +4,12 @@
 // wake lock, sharing, notifications and the service worker.
 //
 // window.corevia (draw, state, save, screens) returns the text lines that
-// corevia-play prints for the same commands; it only reads.
+// corevia-play prints for the same commands; it only reads. The page's own
+// modules (gesture.js, menu.js and others loaded before this file) add to
+// it through window.coreviaPage: hooks called at the app's events.
 'use strict';
 
 (function () {
-  const STORE_DB = 'corevia';
-  const STORE = 'files';
   const FACE = 'Corevia Sans';
   // app_key in the order of src/platform/app_loop.h.
   const KEYS = { Enter: 0, ' ': 1, Escape: 2, '1': 3, '2': 4, '3': 5, ArrowLeft: 6, ArrowRight: 7 };
@@ -17,80 +17,19 @@
   const canvas = document.getElementById('screen');
   const ctx = canvas.getContext('2d', { alpha: false });
   let Module = null;
+  // False once another window took the app over: nothing more runs here.
+  let running = true;
+  const gesture = window.coreviaGesture;
+  // The page's modules: coreviaPage.NAME is a list of functions called at
+  // the app's event NAME (started, wantNotifications); coreviaPage.api's
+  // functions join window.corevia.
+  const hooks = (window.coreviaPage = window.coreviaPage || {});
+  const hook = (name, ...args) => { for (const f of [].concat(hooks[name] || [])) f(...args); };
 
   // ---------------------------------------------------------------- storage
 
-  function openStore() {
-    return new Promise((resolve) => {
-      let request;
-      try {
-        request = indexedDB.open(STORE_DB, 1);
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      request.onupgradeneeded = () => request.result.createObjectStore(STORE);
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => resolve(null);
-      request.onblocked = () => resolve(null);
-    });
-  }
-
-  function readAll(db) {
-    return new Promise((resolve) => {
-      const files = [];
-      let tx;
-      try {
-        tx = db.transaction(STORE, 'readonly');
-      } catch (e) {
-        resolve(null);
-        return;
-      }
-      const cursor = tx.objectStore(STORE).openCursor();
-      cursor.onsuccess = () => {
-        const c = cursor.result;
-        if (!c) return;
-        files.push([String(c.key), new Uint8Array(c.value)]);
-        c.continue();
-      };
-      tx.oncomplete = () => resolve(files);
-      tx.onerror = tx.onabort = () => resolve(null);
-    });
-  }
-
-  // One flush is one transaction: it commits whole or not at all.
-  let db = null;
-  let flush = null;
-  const storage = {
-    flushBegin(ticket) { flush = { ticket, puts: [], deletes: [] }; },
-    flushPut(path, bytes) { flush.puts.push([path, bytes]); },
-    flushDelete(path) { flush.deletes.push(path); },
-    flushCommit() {
-      const f = flush;
-      flush = null;
-      let answered = false;
-      const answer = (stored) => {
-        if (answered) return;
-        answered = true;
-        Module._cv_flushed(f.ticket, stored ? 1 : 0);
-      };
-      if (!db) {
-        setTimeout(() => answer(false), 0);
-        return;
-      }
-      try {
-        const tx = db.transaction(STORE, 'readwrite', { durability: 'strict' });
-        const store = tx.objectStore(STORE);
-        for (const [path, bytes] of f.puts) store.put(bytes, path);
-        for (const path of f.deletes) store.delete(path);
-        tx.oncomplete = () => answer(true);
-        tx.onerror = (e) => { e.preventDefault(); answer(false); };
-        tx.onabort = () => answer(false);
-      } catch (e) {
-        setTimeout(() => answer(false), 0);
-      }
-    },
-  };
+  // IndexedDB, and what the app's saves need of the page: storage.js.
+  const storage = CoreviaStorage.page;
 
   // ---------------------------------------------------------------- drawing
 
@@ -242,14 +181,39 @@
   const waiting = [];
   let asking = null;
 
-  // The desktop dialog's rules: digits only, at most four, a lone zero
-  // replaced by the next digit, OK only with a number.
-  function cleanEntry() {
-    let v = entry.value.replace(/[^0-9]/g, '');
+  // A decimal digit of any script as 0-9: Unicode's digits come in runs of
+  // ten from their zero, and runs that touch start at a zero too.
+  const DIGIT = /\p{Nd}/u;
+  function asciiDigit(ch) {
+    let cp = ch.codePointAt(0), start = cp;
+    while (start > 0 && DIGIT.test(String.fromCodePoint(start - 1))) --start;
+    return String((cp - start) % 10);
+  }
+  const GROUPED = [/^\d{1,3}(,\d{3})+$/, /^\d{1,3}([ \u00a0\u202f']\d{3})+$/];
+  // The entry as at most four ASCII digits ('' when empty), or null when
+  // it is not a whole number.
+  function wholeNumber(raw) {
+    let v = '';
+    for (const ch of raw.trim()) v += DIGIT.test(ch) ? asciiDigit(ch) : ch;
+    if (GROUPED.some((g) => g.test(v))) v = v.replace(/[^0-9]/g, '');
+    if (!/^[0-9]*$/.test(v)) return null;
     if (v.length > 1) v = v.replace(/^0+(?=[0-9])/, '');
-    v = v.slice(0, 4);
-    if (v !== entry.value) entry.value = v;
-    ok.disabled = v === '';
+    return v.slice(0, 4);
+  }
+  const word = document.getElementById('prompt-word');
+  // The desktop dialog's rules, on what was typed or pasted: cleaned first
+  // (any script's digits as 0-9, a grouped "1,250" as 1250, a lone zero
+  // replaced by the next digit), then cut to four digits. Anything else (a
+  // point, a minus, letters) is not a whole number: refused with a word
+  // under the entry, never turned into another number.
+  function cleanEntry() {
+    const v = wholeNumber(entry.value);
+    const refused = v === null;
+    if (!refused && v !== entry.value) entry.value = v;
+    word.textContent = refused ? 'Whole numbers only' : '';
+    word.hidden = !refused;
+    entry.setAttribute('aria-invalid', refused ? 'true' : 'false');
+    ok.disabled = refused || v === '';
   }
   function askNext() {
     if (asking || !waiting.length) return;
@@ -265,7 +229,9 @@
     if (!asking) return;
     const a = asking;
     asking = null;
-    const value = confirmed ? parseInt(entry.value, 10) : 0;
+    const v = wholeNumber(entry.value);
+    const value = confirmed && v ? parseInt(v, 10) : NaN;
+    confirmed = confirmed && Number.isFinite(value);
     if (dialog.open) dialog.close();
     Module._cv_answer(a.id, confirmed && Number.isFinite(value) ? 1 : 0, Number.isFinite(value) ? value : 0);
     askNext();
@@ -305,18 +271,28 @@
   }
   notice.addEventListener('pointerdown', (e) => { e.stopPropagation(); notice.hidden = true; });
 
+  // Through the activation path; an address that cannot open is offered
+  // as a link to tap.
+  function openTab(url) {
+    gesture.run(() => { window.open(url, '_blank', 'noopener,noreferrer'); }, () => gesture.offerLink(url));
+  }
+
   const host = {
     click: playClick,
-    restEnd: playRestEnd,
+    restEnd: CoreviaRestAlarm.cue(playRestEnd),
     prompt(id, text, value) { waiting.push({ id, text, value }); askNext(); },
     keepAwake() { wakeWanted = true; takeWakeLock(); },
-    openTab(url) { window.open(url, '_blank', 'noopener,noreferrer'); },
-    share(title, text, url) {
+    openTab,
+    share(title, text, url, fallback) {
       if (!navigator.share) return false;
       const data = { title, text };
       if (url) data.url = url;
       if (navigator.canShare && !navigator.canShare(data)) return false;
-      navigator.share(data).catch(() => {});
+      // A refusal opens the feed dialog instead; the user closing the share
+      // sheet is an answer, not a refusal.
+      gesture.run(() => {
+        navigator.share(data).catch((e) => { if (!e || e.name !== 'AbortError') openTab(fallback); });
+      }, () => gesture.offerLink(fallback));
       return true;
     },
     showReminder(title, message, data) {
@@ -329,36 +305,60 @@
         showNotice(title, message);
       }
     },
-    wantNotifications() {
-      if ('Notification' in window && Notification.permission === 'default')
-        Notification.requestPermission().catch(() => {});
-    },
+    // Asked from the page's own notice, with a word of why (menu.js).
+    wantNotifications() { hook('wantNotifications'); },
   };
 
   // ---------------------------------------------------------------- input
 
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
+    if (!running || !Module) return;
     if (e.pointerType === 'mouse' && e.button !== 0) return;
+    guardHistory();
     wakeAudio();
     const rect = canvas.getBoundingClientRect();
     if (!(rect.width > 0 && rect.height > 0)) return;
     Module._cv_press((e.clientX - rect.left) * canvas.width / rect.width,
                      (e.clientY - rect.top) * canvas.height / rect.height);
   });
-  // No scrolling, text selection or context menu on the page; pinch zoom
-  // (touch-action), and panning while zoomed, stay the browser's.
+  // No scrolling, text selection or context menu on the page, outside the
+  // page's own controls (the dialog, notices, the page menu); pinch zoom,
+  // and panning while zoomed, stay the browser's.
+  const ownControl = (t) => t instanceof Element && t.closest('dialog, a, button, input, [data-control]');
   const zooming = (e) => (e.touches && e.touches.length > 1) ||
     (window.visualViewport && window.visualViewport.scale > 1.01);
-  for (const type of ['touchmove', 'dblclick', 'contextmenu', 'selectstart'])
-    document.addEventListener(type, (e) => { if (!dialog.contains(e.target) && !zooming(e)) e.preventDefault(); }, { passive: false });
+  for (const type of ['touchstart', 'touchmove', 'dblclick', 'contextmenu', 'selectstart'])
+    document.addEventListener(type, (e) => { if (!ownControl(e.target) && !zooming(e)) e.preventDefault(); }, { passive: false });
   document.addEventListener('keydown', (e) => {
-    if (dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
+    if (!running || !Module || dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
+    if (ownControl(e.target) && (e.key === 'Enter' || e.key === ' ')) return;
     const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();
+    guardHistory();
     Module._cv_key(k);
+  });
+
+  // Back does what Escape does, through the same key path. One guard entry
+  // in the history keeps Back in the app; on the main menu, where Escape
+  // means nothing, Back leaves.
+  let guarded = false;
+  function guardHistory() {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ corevia: 'guard' }, '');
+  }
+  window.addEventListener('popstate', () => {
+    guarded = false;
+    if (!running || !Module) return;
+    if (dialog.open) answer(false);
+    else if (!Module._cv_key(KEYS.Escape) && /^screens start:/.test(text('cv_screens_text'))) {
+      history.back();
+      return;
+    }
+    guardHistory();
   });
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible') takeWakeLock();
@@ -374,19 +374,19 @@
     const [list, deployment, store] = await Promise.all([
       fetch('assets.json').then((r) => r.json()),
       fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
-      openStore(),
+      CoreviaStorage.open(),
     ]);
     const faces = [['dejavu-sans.woff2', '400'], ['dejavu-sans-bold.woff2', '700']].map(
       ([file, weight]) => new FontFace(FACE, 'url(fonts/' + file + ')', { weight }));
     const [app, files] = await Promise.all([
       createCorevia({ page: Object.assign({}, surface, host, storage) }),
-      store ? readAll(store) : null,
+      store ? CoreviaStorage.readAll(store) : null,
       ...faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))),
     ]);
     Module = app;
-    db = files ? store : null;
+    CoreviaStorage.attach(files ? store : null);
 
-    if (!db) Module._cv_storage_unavailable();
+    if (!files) Module._cv_storage_unavailable();
     for (const [path, bytes] of files || []) {
       const at = Module._malloc(Math.max(bytes.length, 1));
       Module.HEAPU8.set(bytes, at);
@@ -399,14 +399,43 @@
                    [img.name, img.frame, id, img.w, img.h]);
     });
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
-    fitCanvas();
-    if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
-    const loop = () => {
-      requestAnimationFrame(loop);
+    // Animation frames only while something can change: a still app sleeps
+    // until its next change (a timer) or the next event into it wakes it.
+    // A timer runs its frame itself: the frame may draw nothing, and an
+    // animation frame asked for costs the browser a frame of its own.
+    let tickAsked = false, sleepTimer = 0;
+    const tick = () => {
+      tickAsked = false;
+      clearTimeout(sleepTimer);
+      if (!running) return;
       Module._cv_tick(Date.now());
       if (window.coreviaMirror) coreviaMirror.frame();
+      const ms = Module._cv_sleep_ms(Date.now());
+      if (ms === 0) wake();
+      else if (ms > 0) sleepTimer = setTimeout(tick, ms);
     };
-    loop();
+    const wake = () => {
+      clearTimeout(sleepTimer);
+      if (running && !tickAsked) {
+        tickAsked = true;
+        requestAnimationFrame(tick);
+      }
+    };
+    // Every call that brings the app something wakes it. Emscripten's
+    // export stubs put the raw export in their own place at their first
+    // call: the setter takes it in behind the wake.
+    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed']) {
+      let call = Module[name];
+      const woken = (...args) => { const r = call(...args); wake(); return r; };
+      Object.defineProperty(Module, name, { configurable: true, get: () => woken, set: (f) => { call = f; } });
+    }
+    document.addEventListener('visibilitychange', wake);
+    fitCanvas();
+    if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
+    wake();
+    guardHistory();
+    CoreviaStorage.started(Module, files);
+    CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));
 
     window.corevia = Object.freeze({
       draw: () => text('cv_draw_text'),
@@ -414,10 +443,14 @@
       save: () => text('cv_save_text'),
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
+      backlog: () => Module._cv_backlog(),
+      ...(hooks.api || {}),
+      ...CoreviaPageFiles.api(Module),
     });
+    hook('started', { openTab, showNotice });
 
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    CoreviaUpdates.start();
   }
 
   function say(text) {
@@ -427,18 +460,85 @@
     document.body.append(div);
   }
 
-  // One tab runs the app: two would write over each other's save file.
-  // The lock is held for the page's life.
-  function whenAlone(run) {
-    if (!navigator.locks) return run();
-    return navigator.locks.request('corevia-app', { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        say('Corevia is already open in another tab or window.');
-        return null;
-      }
-      return run().then(() => new Promise(() => {}));
-    });
+  // One window runs the app: two would write over each other's save file.
+  // The lock is held for the page's life. Another window shows a notice
+  // with "Use here", which takes the lock over, and waits for the lock, so
+  // it takes over by itself when this one closes. A window taken over
+  // stops (its writes are saved: each was a transaction of its own) and
+  // shows the same notice; it comes back with a reload, from the store.
+  // Named per deployment: two on one origin are two apps.
+  const LOCK = CoreviaStorage.LOCK;
+  const TAKE_OVER = LOCK + ':use-here';
+  let started = false;
+
+  function elsewhere(show) {
+    let box = document.getElementById('elsewhere');
+    if (!show) { if (box) box.hidden = true; return; }
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'elsewhere';
+      box.setAttribute('role', 'alertdialog');
+      box.setAttribute('data-control', '');
+      const p = document.createElement('p');
+      p.textContent = 'Corevia is open in another window';
+      const use = document.createElement('button');
+      use.type = 'button';
+      use.id = 'use-here';
+      use.textContent = 'Use here';
+      use.addEventListener('click', useHere);
+      box.append(p, use);
+      document.body.append(box);
+    }
+    box.hidden = false;
   }
 
-  whenAlone(start).catch((e) => say('Corevia could not start: ' + (e && e.message ? e.message : e)));
+  function fail(e) { say('Corevia could not start: ' + (e && e.message ? e.message : e)); }
+
+  // Holds the lock while the app runs here; taken over, the app stops.
+  function hold() {
+    if (started) return new Promise(() => {});
+    started = true;
+    elsewhere(false);
+    return start().then(() => new Promise(() => {}), (e) => { fail(e); return new Promise(() => {}); });
+  }
+  function takenOver(e) {
+    // A browser that refuses the site its storage refuses the lock too:
+    // there is no save file to share then.
+    if (e && e.name === 'SecurityError') return hold();
+    if (!e || e.name !== 'AbortError') return fail(e);
+    running = false;
+    if (dialog.open) dialog.close();
+    elsewhere(true);
+    waitForLock();
+  }
+  function waitForLock() {
+    navigator.locks.request(LOCK, () => {
+      // This window ran before: its state is behind the store's.
+      if (!running) { location.reload(); return null; }
+      return hold();
+    }).catch(takenOver);
+  }
+  function useHere() {
+    if (started) {
+      sessionStorage.setItem(TAKE_OVER, '1');
+      location.reload();
+      return;
+    }
+    navigator.locks.request(LOCK, { steal: true }, hold).catch(takenOver);
+  }
+
+  if (!navigator.locks) {
+    start().catch(fail);
+  } else {
+    const steal = sessionStorage.getItem(TAKE_OVER) === '1';
+    sessionStorage.removeItem(TAKE_OVER);
+    navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        elsewhere(true);
+        waitForLock();
+        return null;
+      }
+      return hold();
+    }).catch(takenOver);
+  }
 })();

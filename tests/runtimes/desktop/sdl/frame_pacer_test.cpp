@@ -68,3 +68,34 @@ TEST(FramePacer, ExactlyABurstBehindIsNoResync) {
 
 }  // namespace
 }  // namespace corevia::sdl
+
+namespace corevia::sdl {
+namespace {
+
+TEST(FramePacer, StillFramesAreTakenAsTheScheduleHasThem) {
+  // After a sleep of any length the frames taken as still are the frames
+  // due, and the next frame stays on the grid.
+  for (const std::uint64_t tps : {1000ull, 1000000000ull, 10000019ull}) {
+    SCOPED_TRACE(tps);
+    frame_pacer still(tps, 30, 5), awake(tps, 30, 5);
+    still.start(77);
+    awake.start(77);
+    std::uint64_t now = 77;
+    for (const std::uint64_t sleep : {std::uint64_t{0}, std::uint64_t{1}, tps / 30, tps / 7, tps, 3 * tps + 5, 86400 * tps}) {
+      now += sleep;
+      std::uint64_t due = 0;
+      while (awake.next_due() <= now) due += static_cast<std::uint64_t>(awake.take_due(awake.next_due()));
+      EXPECT_EQ(still.take_still(now, ~0ull), due);
+      EXPECT_EQ(still.next_due(), awake.next_due());
+      EXPECT_EQ(still.due_after(3), awake.due_after(3));
+    }
+  }
+  frame_pacer p(3000, 30, 5);
+  p.start(0);
+  EXPECT_EQ(p.take_still(1000, 4), 4u) << "no more than the limit";
+  EXPECT_EQ(p.next_due(), 400u);
+  EXPECT_EQ(p.take_still(1000, 0), 0u);
+}
+
+}  // namespace
+}  // namespace corevia::sdl

@@ -119,7 +119,7 @@ struct web_route final : route {
     void show_prompt(int id, std::string_view, int) override { last_prompt = id; }
     void keep_awake() override {}
     void open_tab(std::string_view) override {}
-    bool share(std::string_view, std::string_view, std::string_view) override { return false; }
+    bool share(std::string_view, std::string_view, std::string_view, std::string_view) override { return false; }
     void show_reminder(std::string_view, std::string_view, std::string_view) override {}
     void want_notifications() override {}
     void begin(int, int) override {}

@@ -10,9 +10,12 @@
 #include <csignal>
 
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "core/save_store.h"
 #include "runtimes/desktop/sdl/letterbox.h"
@@ -79,6 +82,24 @@ void push_quit() {
   SDL_PushEvent(&e);
 }
 
+// The app, awake at every frame: the frames scripted_screen counts are all
+// drawn.
+class awake_app final : public app_loop {
+ public:
+  explicit awake_app(app_loop& inner) : inner_(inner) {}
+  void launch() override { inner_.launch(); }
+  void run_frame(const frame_input& input) override { inner_.run_frame(input); }
+  const display_list& frame() const override { return inner_.frame(); }
+  long long frame_number() const override { return inner_.frame_number(); }
+  bool flush() override { return inner_.flush(); }
+  std::optional<press> press_for_key(app_key key) const override { return inner_.press_for_key(key); }
+  std::string state_text() const override { return inner_.state_text(); }
+  std::string screens_text() const override { return inner_.screens_text(); }
+
+ private:
+  app_loop& inner_;
+};
+
 std::string read_text(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::stringstream s;
@@ -114,7 +135,8 @@ TEST(Runtime, EventsDriveTheAppAndThePrompt) {
     posix_file_system fs;
     save_store store(fs, data);
     corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-    EXPECT_EQ(rt.run(a), 0);
+    awake_app awake(a);
+    EXPECT_EQ(rt.run(awake), 0);
     // On the overview, not the set screen; placed by the answer 15 (the
     // first digit replaced the default 10: "1015" would place at 113).
     EXPECT_EQ(a.shell().current_scene(), scene::training);
@@ -159,12 +181,65 @@ TEST(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
       posix_file_system fs;
       save_store store(fs, data);
       corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-      EXPECT_EQ(rt.run(a), 0);
+      awake_app awake(a);
+      EXPECT_EQ(rt.run(awake), 0);
     }
     const std::string side = read_text(data / "savedata.ini.pending");
     EXPECT_NE(side.find("place 113\n"), std::string::npos) << side;
     std::filesystem::remove_all(data);
   }
+}
+
+TEST(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("corevia-runtime-still-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  {
+    runtime rt({asset_folder(), data, "app"});
+    ASSERT_TRUE(rt.ok());
+    const platform base = rt.services();
+    std::atomic<int> presents{0};
+    // The main menu's lock is open after 15 frames: Settings.
+    scripted_screen shown(base.display, {{20, [] { push_click(320, 850); }}});
+    struct counting final : screen {
+      counting(screen& inner, std::atomic<int>& n) : inner(inner), n(n) {}
+      void present(const display_list& frame) override {
+        ++n;
+        inner.present(frame);
+      }
+      screen& inner;
+      std::atomic<int>& n;
+    } counted(shown, presents);
+    const platform os{base.clock, base.random, counted, base.audio, base.prompt, base.system,
+                      base.notify, base.feed, base.ads, base.observer};
+    posix_file_system fs;
+    save_store store(fs, data);
+    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
+    int still_from = 0, still_to = 0;
+    std::thread clock([&] {
+      // The settings screen is still once its lock is open (about 1.3 s).
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      still_from = presents;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      still_to = presents;
+      push_click(320, 850);  // Main Menu: the app runs again
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      push_quit();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(rt.run(a), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    clock.join();
+    EXPECT_EQ(still_to, still_from) << "the still screen drew no frame in 1.5 s";
+    EXPECT_LT(still_from, 60) << "the frames after the lock opened were not run";
+    EXPECT_EQ(a.shell().current_scene(), scene::start) << "the press after the sleep reached the app";
+    // The frames owed were passed: the frame count keeps the wall clock's time.
+    EXPECT_NEAR(static_cast<double>(a.frame_number()), seconds * 30, 10);
+  }
+  std::filesystem::remove_all(data);
 }
 
 }  // namespace

@@ -94,15 +94,15 @@ test('a rest keeps wall-clock time while another tab hides the page', async () =
     await runOnPage(page, 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850');
     assert.match(await h.read(page, 'screens'), /rest_control/);
     const at = await h.frame(page);
-    const other = await browser.newPage();
+    const other = await h.newPage(browser);
     await other.bringToFront();
-    await page.waitForFunction(() => document.visibilityState === 'hidden');
+    await h.waitFor(page, () => document.visibilityState === 'hidden');
     // 61 s pass on the clock while no animation frame reaches the page.
-    await page.evaluate((ms) => window.__coreviaTestClock.advance(ms), 61000 + 0.01);
+    await h.clock(page, 61000 + 0.01);
     await new Promise((r) => setTimeout(r, 300));
     assert.ok(await h.frame(page) < at + 1800, 'frames ran while hidden');
     await page.bringToFront();
-    await page.waitForFunction((t) => window.corevia.frame() >= t, { timeout: 30000 }, at + 61 * 30);
+    await h.waitFor(page, (t) => window.corevia.frame() >= t, [at + 61 * 30]);
     assert.equal(await h.frame(page), at + 61 * 30);
     assert.match(await h.read(page, 'screens'), /^screens training: set_control/);
   } finally {

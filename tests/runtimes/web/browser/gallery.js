@@ -21,7 +21,7 @@ const VISIBLE = 40;
 
 // Share of visibly different pixels and the mean channel difference (0-255).
 async function compare(page, a, b) {
-  return page.evaluate(async (x, y, visible) => {
+  return h.evaluate(page, async (x, y, visible) => {
     const load = async (data) => {
       const img = new Image();
       img.src = 'data:image/png;base64,' + data;
@@ -49,9 +49,9 @@ async function compare(page, a, b) {
 }
 
 async function seed(context, url, ini) {
-  const page = await context.newPage();
+  const page = await h.newPage(context);
   await page.goto(url + 'manifest.webmanifest');
-  await page.evaluate((text) => new Promise((resolve, reject) => {
+  await h.evaluate(page, (text) => new Promise((resolve, reject) => {
     const open = indexedDB.open('corevia', 1);
     open.onupgradeneeded = () => open.result.createObjectStore('files');
     open.onsuccess = () => {
@@ -71,13 +71,17 @@ async function gallery(out) {
   const browser = await h.launch(h.profile());
   const results = [];
   try {
+    // Pictures are compared on a blank page: the app's allows no data: image.
+    const blank = await h.newPage(browser);
     for (const file of fs.readdirSync(SCRIPTS).filter((f) => f.endsWith('.play')).sort()) {
       const name = file.replace(/\.play$/, '');
       const script = fs.readFileSync(path.join(SCRIPTS, file), 'utf8');
       const context = await browser.createBrowserContext();
+      // As a user who allowed notifications: the page asks nothing over the screens.
+      await context.overridePermissions(server.url, ['notifications']);
       const ini = path.join(SCRIPTS, name + '.ini');
       if (fs.existsSync(ini)) await seed(context, server.url, fs.readFileSync(ini, 'utf8'));
-      const page = await context.newPage();
+      const page = await h.newPage(context, { viewport: VIEW });
       // The SDL gallery (corevia-play's shots) has no ad layer, and no
       // interstitial is ready until a script says "ad ready"; the page's
       // creatives are held back to match: no banner, and an interstitial
@@ -86,11 +90,9 @@ async function gallery(out) {
       await page.setBypassServiceWorker(true);  // its cache would hand them out
       await page.setRequestInterception(true);
       page.on('request', (r) => (held.test(r.url()) ? r.abort() : r.continue()));
-      await page.emulate({ viewport: VIEW, userAgent: await browser.userAgent() });
-      await page.emulateTimezone('UTC');
       await page.evaluateOnNewDocument(h.clockScript(START_MS));
       await page.goto(server.url, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.corevia !== undefined);
+      await h.waitFor(page, () => window.corevia !== undefined);
       // Every picture in before the first frame runs, as the desktop has them.
       await page.waitForNetworkIdle({ idleTime: 200 });
       const lines = script.split('\n').filter((l) => !/^\s*ad ready\s*$/.test(l)).join('\n');
@@ -98,11 +100,11 @@ async function gallery(out) {
         const m = line.match(/^shot (\S+)$/);
         if (!m) return;
         await page.waitForNetworkIdle({ idleTime: 150 });
-        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        await h.evaluate(page, () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
         const png = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
         fs.writeFileSync(path.join(out, m[1] + '.png'), png);
         const sdl = path.join(SDL_SHOTS, m[1] + '.png');
-        const diff = fs.existsSync(sdl) ? await compare(page, png, fs.readFileSync(sdl)) : null;
+        const diff = fs.existsSync(sdl) ? await compare(blank, png, fs.readFileSync(sdl)) : null;
         results.push({ name: m[1], ...diff });
       }, { shots: true });
       await context.close();

@@ -1,6 +1,14 @@
 // What the browser tests share: the built page served on a free port, a
 // headless Chromium (found on PATH or in COREVIA_CHROMIUM) emulating a
-// phone, and a clock the test drives.
+// phone, a finger, and a clock the test drives.
+//
+// As a phone meets a finger: the popup blocker is on; a tap is a CDP touch
+// held HOLD_MS (120 ms; COREVIA_HOLD_MS for another, 400 for a slow finger)
+// with the app's frame run while the finger is down; the page is read with
+// CDP Runtime.evaluate without a user gesture. Puppeteer's own ways into the
+// page (page.evaluate, $eval, waitForFunction, tap, touchscreen ...) hand
+// it a user activation or lift the finger at once: on the pages made here
+// they throw.
 //
 // The clock: a script put into the page before its own (test side only;
 // the page has no hook) replaces Date's "now" with a test clock that starts
@@ -20,6 +28,8 @@ const DIST = process.env.COREVIA_WEB_DIST || path.join(ROOT, 'build', 'web', 'di
 const PLAY = process.env.COREVIA_PLAY || path.join(ROOT, 'build', 'release', 'corevia-play');
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const FRAME_MS = 1000 / 30;
+const HOLD_MS = Number(process.env.COREVIA_HOLD_MS) || 120;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function chromium() {
   if (process.env.COREVIA_CHROMIUM) return process.env.COREVIA_CHROMIUM;
@@ -69,6 +79,8 @@ async function launch(userDataDir) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
     executablePath: chromium(), headless: true, userDataDir, args,
+    // The popup blocker stays on, as in every browser.
+    ignoreDefaultArgs: ['--disable-popup-blocking'],
     protocolTimeout: 120000,
   });
 }
@@ -93,30 +105,97 @@ function clockScript(startMs) {
   })();`;
 }
 
-// A page on a phone, the clock paused at startMs (and `setup`, a test's
-// own script, put in before the page's), the app loaded.
-async function openApp(browser, url, { startMs, timezone = 'UTC', cpu = 1, setup } = {}) {
-  const page = await browser.newPage();
-  await page.emulate({ viewport: PHONE, userAgent: await browser.userAgent() });
-  await page.emulateTimezone(timezone);
-  if (cpu > 1) await page.emulateCPUThrottling(cpu);
-  if (startMs !== undefined) await page.evaluateOnNewDocument(clockScript(startMs));
-  if (setup) await page.evaluateOnNewDocument(setup);
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e));
-  await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+// The ways into a page that give it a user activation or a finger that
+// lifts at once; h.evaluate, h.waitFor and h.tap stand for them.
+const GESTURING = ['evaluate', 'evaluateHandle', '$eval', '$$eval', '$', '$$', 'waitForFunction',
+  'waitForSelector', 'tap', 'click', 'focus', 'hover', 'select', 'type'];
+async function honest(page) {
+  page.cdp = await page.createCDPSession();
+  for (const name of GESTURING) {
+    page[name] = () => { throw new Error(`page.${name} gives the page a user gesture: use the harness`); };
+  }
+  Object.defineProperty(page, 'touchscreen', {
+    get() { throw new Error('page.touchscreen lifts the finger at once: use h.tap or h.touch'); },
+  });
   return page;
 }
 
-const frame = (page) => page.evaluate(() => window.corevia.frame());
-const read = (page, what) => page.evaluate((w) => window.corevia[w](), what);
+// A new page (of a browser or a browser context) on a phone.
+async function newPage(owner, { viewport = PHONE, timezone = 'UTC' } = {}) {
+  const page = await owner.newPage();
+  const browser = owner.browser ? owner.browser() : owner;
+  await page.emulate({ viewport, userAgent: await browser.userAgent() });
+  await page.emulateTimezone(timezone);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e));
+  return honest(page);
+}
+
+// Runs fn(...args) in the page without a user gesture; its value (awaited).
+async function evaluate(page, fn, ...args) {
+  if (!page.cdp) page.cdp = await page.createCDPSession();
+  const expression = typeof fn === 'string' ? fn : `(${fn})(...${JSON.stringify(args)})`;
+  const { result, exceptionDetails } = await page.cdp.send('Runtime.evaluate', {
+    expression, returnByValue: true, awaitPromise: true, userGesture: false,
+  });
+  if (exceptionDetails) {
+    const text = exceptionDetails.exception ? exceptionDetails.exception.description : exceptionDetails.text;
+    throw new Error('in the page: ' + text);
+  }
+  return result.value;
+}
+
+// Waits until fn(...args) in the page is truthy; its value.
+async function waitFor(page, fn, args = [], { timeout = 30000, interval = 20 } = {}) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    let value;
+    try {
+      value = await evaluate(page, fn, ...args);
+    } catch (e) {
+      // A page between documents (a reload) has nothing to ask yet.
+      if (!/context|navigat|Cannot find/i.test(e.message)) throw e;
+    }
+    if (value) return value;
+    if (Date.now() > until) throw new Error('timed out waiting for ' + String(fn).slice(0, 120));
+    await sleep(interval);
+  }
+}
+
+const visible = (page, selector) => waitFor(page, (s) => {
+  const e = document.querySelector(s);
+  return e && !e.hidden && e.getClientRects().length > 0;
+}, [selector], { timeout: 10000 });
+
+// A page on a phone, the clock paused at startMs (and `setup`, a test's
+// own script, put in before the page's), the app loaded.
+async function openApp(owner, url, { startMs, timezone = 'UTC', cpu = 1, setup, viewport } = {}) {
+  const page = await newPage(owner, { timezone, viewport });
+  if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  if (startMs !== undefined) await page.evaluateOnNewDocument(clockScript(startMs));
+  if (setup) await page.evaluateOnNewDocument(setup);
+  await page.goto(url, { waitUntil: 'load' });
+  await waitFor(page, () => window.corevia !== undefined);
+  return page;
+}
+
+const frame = (page) => evaluate(page, () => window.corevia.frame());
+const read = (page, what) => evaluate(page, (w) => window.corevia[w](), what);
+
+// Moves the test clock on by `ms` (no frame runs until the page's next
+// animation frame).
+const clock = (page, ms) => evaluate(page, (d) => window.__coreviaTestClock.advance(d), ms);
 
 // Runs `n` frames on the test clock and waits until the page has run them.
 async function advance(page, n) {
   const target = (await frame(page)) + n;
-  await page.evaluate((ms) => window.__coreviaTestClock.advance(ms), n * FRAME_MS + 0.01);
-  await page.waitForFunction((t) => window.corevia.frame() >= t, { timeout: 60000, polling: 'raf' }, target);
+  // A still app asks for no animation frame: the clock moving on wakes it
+  // as a phone coming back does (it then passes the frames it owes).
+  await evaluate(page, (d) => {
+    window.__coreviaTestClock.advance(d);
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, n * FRAME_MS + 0.01);
+  await waitFor(page, (t) => window.corevia.frame() >= t, [target], { timeout: 60000, interval: 5 });
   const got = await frame(page);
   if (got !== target) throw new Error(`ran to frame ${got}, wanted ${target}`);
 }
@@ -124,7 +203,7 @@ async function advance(page, n) {
 // The CSS pixel of canvas point (x, y): through the letterbox, as a finger
 // would find it.
 async function canvasPoint(page, x, y) {
-  return page.evaluate((cx, cy) => {
+  return evaluate(page, (cx, cy) => {
     const c = document.getElementById('screen');
     const r = c.getBoundingClientRect();
     const scale = Math.min(c.width / 640, c.height / 960);
@@ -133,13 +212,67 @@ async function canvasPoint(page, x, y) {
   }, x, y);
 }
 
-// A touch at canvas (x, y), taken by the next frame; returns that frame's number.
-async function tap(page, x, y) {
+// A finger at CSS pixel p for `hold` ms; `whileDown()` runs after it
+// touched (the finger stays down at least `hold` ms in all).
+async function touch(page, p, { hold = HOLD_MS, whileDown } = {}) {
+  if (!page.cdp) page.cdp = await page.createCDPSession();
+  const began = Date.now();
+  await page.cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1, radiusX: 6, radiusY: 6, force: 1 }],
+  });
+  let value;
+  if (whileDown) value = await whileDown();
+  const left = hold - (Date.now() - began);
+  if (left > 0) await sleep(left);
+  // A tab the lift opens hides the page, and Chromium may not answer for
+  // the event until the page is back in front: the lift is sent, not waited for.
+  const lifted = page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  lifted.catch(() => {});
+  await Promise.race([lifted, sleep(1000)]);
+  return value;
+}
+
+// A tap at canvas (x, y): the next frame takes it while the finger is
+// still down, as on a phone; returns that frame's number.
+async function tap(page, x, y, { hold = HOLD_MS } = {}) {
   const p = await canvasPoint(page, x, y);
   const next = (await frame(page)) + 1;
-  await page.touchscreen.tap(p.x, p.y);
-  await advance(page, 1);
+  await touch(page, p, { hold, whileDown: () => advance(page, 1) });
   return next;
+}
+
+// A tap at the middle of the page's element `selector` (a dialog's button).
+async function tapElement(page, selector, { hold = HOLD_MS } = {}) {
+  const p = await evaluate(page, (s) => {
+    const e = document.querySelector(s);
+    if (!e) return null;
+    const r = e.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, selector);
+  if (!p) throw new Error('no ' + selector + ' on the page');
+  await touch(page, p, { hold });
+}
+
+// The phone's Back: the history entry before this one, as the back button
+// or gesture goes. Returns once the page has answered (its popstate ran:
+// it stands on its last entry again, or it left).
+async function back(page) {
+  const { currentIndex, entries } = await page.cdp.send('Page.getNavigationHistory');
+  if (currentIndex < 1) throw new Error('no history entry to go back to');
+  await page.cdp.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
+  const until = Date.now() + 10000;
+  for (;;) {
+    let now;
+    try {
+      now = await page.cdp.send('Page.getNavigationHistory');
+    } catch (e) {
+      return { left: true };  // to another page, in another process
+    }
+    const left = now.entries[now.currentIndex].url !== entries[currentIndex].url;
+    if (left || now.currentIndex === now.entries.length - 1 && now.currentIndex >= currentIndex) return { left, ...now };
+    if (Date.now() > until) throw new Error('the page never answered Back');
+    await sleep(10);
+  }
 }
 
 // corevia-play on a script; its standard output.
@@ -156,5 +289,6 @@ function section(output, start, end) {
   return from < 0 ? '' : output.slice(from, end ? output.indexOf(end, from + start.length) : undefined);
 }
 
-module.exports = { ROOT, DIST, PHONE, FRAME_MS, serve, profile, launch, openApp, frame, read, advance, tap,
-  canvasPoint, play, section, chromium, clockScript };
+module.exports = { ROOT, DIST, PHONE, FRAME_MS, HOLD_MS, sleep, serve, profile, launch, newPage, honest,
+  evaluate, waitFor, visible, openApp, frame, read, clock, advance, touch, tap, tapElement, canvasPoint, back, play,
+  section, chromium, clockScript };

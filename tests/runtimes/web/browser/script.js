@@ -11,16 +11,16 @@
 const h = require('./harness');
 
 async function answer(page, words) {
-  await page.waitForSelector('#prompt[open]', { timeout: 10000 });
+  await h.waitFor(page, () => document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   if (words[1] === 'ok') {
-    // The default is selected: typing replaces it, as on the phone's keypad.
-    await page.focus('#prompt-entry');
+    // The page focused the entry with its default selected: typing
+    // replaces it, as on the phone's keypad.
     await page.keyboard.type(words[2] || '');
-    await page.tap('#prompt-ok');
+    await h.tapElement(page, '#prompt-ok');
   } else {
-    await page.tap('#prompt-cancel');
+    await h.tapElement(page, '#prompt-cancel');
   }
-  await page.waitForSelector('#prompt:not([open])', { timeout: 10000 });
+  await h.waitFor(page, () => !document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   await h.advance(page, 1);
 }
 

@@ -25,7 +25,7 @@ save
 
 // What the page's IndexedDB holds for the save file (read by the test, beside the app).
 function stored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
+  return h.evaluate(page, () => new Promise((resolve, reject) => {
     const open = indexedDB.open('corevia');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
@@ -58,7 +58,7 @@ test('the records survive a reload and a killed browser', async () => {
     await waitStored(page, fileOf(saved));
 
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.corevia !== undefined);
+    await h.waitFor(page, () => window.corevia !== undefined);
     assert.equal(await h.read(page, 'save'), saved);
 
     browser.process().kill('SIGKILL');
@@ -92,8 +92,8 @@ test('a browser killed during a save leaves the old file or the new', async () =
     for (const delay of [0, 4, 8, 12, 16, 20, 25, 30, 40, 60]) {
       await runOnPage(page, 'frames 16');
       const at = await h.canvasPoint(page, 320, 850);
-      await page.touchscreen.tap(at.x, at.y);
-      await page.evaluate((ms) => window.__coreviaTestClock.advance(ms), h.FRAME_MS + 0.01);
+      await h.touch(page, at, { hold: 0 });
+      await h.clock(page, h.FRAME_MS + 0.01);
       await new Promise((r) => setTimeout(r, delay));
       browser.process().kill('SIGKILL');
       await new Promise((r) => browser.process().once('exit', r));
@@ -138,14 +138,14 @@ test('a save the browser refuses is said so, kept and made good later', async ()
     const app = await h.openApp(browser, server.url, { startMs: START_MS, setup: REFUSALS });
     const before = await runOnPage(app, FIRST_SAVES);
     await waitStored(app, fileOf(before));
-    await app.evaluate(() => window.__coreviaRefuse(true));
+    await h.evaluate(app, () => window.__coreviaRefuse(true));
     // Sets 2 and 3 (with their rests skipped), the feedback, the answer.
     await runOnPage(app, `frames 16\npress 320 850\nframes 16\npress 320 850\nframes 16
 press 320 850\nframes 16\npress 320 850\nframes 16\npress 320 750\nframes 16`);
     assert.match(await h.read(app, 'draw'), /storage refused it/);
     assert.equal(await stored(app), fileOf(before));
 
-    await app.evaluate(() => window.__coreviaRefuse(false));
+    await h.evaluate(app, () => window.__coreviaRefuse(false));
     // The store tries again on its own: the record pages read the file every
     // frame, and a read retries a kept save every few seconds.
     await runOnPage(app, 'press 320 850\nframes 200');

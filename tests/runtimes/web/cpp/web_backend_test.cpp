@@ -11,6 +11,8 @@
 #include "core/save_store.h"
 #include "platform/transcript.h"
 #include "runtimes/web/frame_clock.h"
+#include "runtimes/web/save_keeper.h"
+#include "runtimes/web/web_records.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -24,55 +26,86 @@ struct page_store {
     std::vector<file_change> changes;
   };
   std::vector<flush> sent;
-  web_file_system files{[this](long long t, const std::vector<file_change>& c) { sent.push_back({t, c}); }};
+  bool store_at_once = false;  // a page that answers "stored" before the step returns
+  web_file_system files{[this](long long t, const std::vector<file_change>& c) {
+    sent.push_back({t, c});
+    if (store_at_once) files.flushed(t, true);
+  }};
   void answer(bool stored) { files.flushed(sent.back().ticket, stored); }
 };
 
-TEST(WebFiles, ADurableReplaceIsOneFlushOfTheFileAndTheTemporarysDelete) {
+TEST(WebFiles, ADurableReplaceIsOneFlushOfTheFileAndSucceedsOnlyOnceStored) {
   page_store page;
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  // The step has to send something: it cannot say yet that it is stored.
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
   ASSERT_EQ(page.sent.size(), 1u);
-  const std::vector<file_change> want = {{"/data/savedata.ini", "a=1\n"},
-                                         {"/data/savedata.ini.tmp-1", std::nullopt}};
+  const std::vector<file_change> want = {{"/data/savedata.ini", "a=1\n"}};
   EXPECT_EQ(page.sent[0].changes, want);
   EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "a=1\n");
   EXPECT_EQ(page.files.list("/data"), std::vector<std::string>{"savedata.ini"});
-}
-
-TEST(WebFiles, OneFlushAtATimeAndTheNextCarriesTheLatestBytes) {
-  page_store page;
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=3\n"));
-  ASSERT_EQ(page.sent.size(), 1u);  // the others wait for the answer
   page.answer(true);
-  ASSERT_EQ(page.sent.size(), 2u);
-  EXPECT_EQ(page.sent[1].changes.at(0), (file_change{"/data/savedata.ini", "a=3\n"}));
-  page.answer(true);
+  // The same bytes again need no transaction: that step is stored.
+  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  EXPECT_EQ(page.sent.size(), 1u);
   EXPECT_EQ(page.files.unsaved(), 0u);
-  EXPECT_EQ(page.sent.size(), 2u);
 }
 
-TEST(WebFiles, ARefusalIsReportedByTheNextDurableStepAndRetriedUntilStored) {
+TEST(WebFiles, FlushesGoOneAfterAnotherEachWithEverythingNotYetStored) {
   page_store page;
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  EXPECT_FALSE(durable_replace(page.files, "/data/reminders.txt", "r\n"));
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=3\n"));
+  ASSERT_EQ(page.sent.size(), 3u);
+  const std::vector<file_change> last = {{"/data/reminders.txt", "r\n"}, {"/data/savedata.ini", "a=3\n"}};
+  EXPECT_EQ(page.sent[2].changes, last);
+  page.files.flushed(page.sent[0].ticket, false);  // the first refused
+  page.files.flushed(page.sent[1].ticket, true);
+  EXPECT_EQ(page.files.unsaved(), 1u);  // savedata.ini's a=3 is still out
+  EXPECT_TRUE(page.files.flushing());
+  page.files.flushed(page.sent[2].ticket, true);
+  EXPECT_EQ(page.files.unsaved(), 0u);
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini"), "a=3\n");
+  EXPECT_EQ(page.sent.size(), 3u);
+}
+
+TEST(WebFiles, ARefusalIsReportedByThatStepAndTheNextStepSendsEverythingAgain) {
+  page_store page;
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
   page.answer(false);  // quota: the browser refused it
   EXPECT_TRUE(page.files.refused());
-  // The next save fails as on a full disk; it carries both files' latest bytes.
   EXPECT_FALSE(durable_replace(page.files, "/data/reminders.txt", "r\n"));
   ASSERT_EQ(page.sent.size(), 2u);
-  EXPECT_EQ(page.sent[1].changes.size(), 4u);
+  EXPECT_EQ(page.sent[1].changes.size(), 2u);
   page.answer(true);
   EXPECT_FALSE(page.files.refused());
   EXPECT_EQ(page.files.unsaved(), 0u);
-  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
+  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+}
+
+TEST(WebFiles, AStoreEmptiedUnderTheAppGetsEveryFileAgain) {
+  page_store page;
+  page.files.load("/data/savedata.ini", "x=1\n");
+  page.files.load("/data/reminders.txt", "r\n");
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "x=2\n"));
+  const long long doomed = page.sent.back().ticket;
+  page.files.storage_lost();  // cleared: nothing is sent until it is open again
+  EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "x=2\n"));
+  EXPECT_EQ(page.sent.size(), 1u);
+  page.files.storage_reset();
+  ASSERT_EQ(page.sent.size(), 2u);
+  const std::vector<file_change> all = {{"/data/reminders.txt", "r\n"}, {"/data/savedata.ini", "x=2\n"}};
+  EXPECT_EQ(page.sent[1].changes, all);
+  page.files.flushed(doomed, true);  // an answer about the store that is gone
+  EXPECT_EQ(page.files.unsaved(), 2u);
+  page.answer(true);
+  EXPECT_EQ(page.files.unsaved(), 0u);
 }
 
 TEST(WebFiles, NoStoreRefusesEverySave) {
   page_store page;
   page.files.storage_unavailable();
   EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
-  page.answer(true);  // even a page that says yes
+  EXPECT_TRUE(page.sent.empty());
   EXPECT_FALSE(durable_replace(page.files, "/data/savedata.ini", "a=2\n"));
   // What the app wrote is still there to read for this visit.
   EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "a=2\n");
@@ -87,22 +120,94 @@ TEST(WebFiles, ExclusiveOpensIdentitiesAndLoadedFiles) {
   EXPECT_GE(h, 0);
   EXPECT_LT(page.files.open_new("/data/new"), 0);  // open already
   const file_stat before = page.files.identify("/data/savedata.ini");
-  ASSERT_TRUE(durable_replace(page.files, "/data/savedata.ini", "x=1\n"));
+  // Loaded bytes are stored bytes: writing them again is durable at once.
+  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "x=1\n"));
+  EXPECT_TRUE(page.sent.empty());
   EXPECT_FALSE(page.files.identify("/data/savedata.ini").id == before.id);
   EXPECT_EQ(page.files.read("/data/none").state, file_state::missing);
 }
 
-TEST(WebFiles, TheStoreSaysAFeedbackWasNotSavedWhenTheBrowserRefusedTheDayLog) {
+TEST(WebFiles, AnAnswerGivenAtOnceIsThatStepsOwnResult) {
   page_store page;
+  page.store_at_once = true;
+  EXPECT_TRUE(durable_replace(page.files, "/data/savedata.ini", "a=1\n"));
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini"), "a=1\n");
+}
+
+// The store and the keeper as the page drives them.
+struct kept_store {
+  page_store page;
+  save_store store{page.files, "/data"};
+  save_keeper keeper{page.files, [this] { return store.retry(); }, [this] { return store.unsaved(); },
+                     [this] { return store.flush(); }};
+  void answer(bool stored) { keeper.flushed(page.sent.back().ticket, stored); }
+};
+
+TEST(SaveKeeper, AStepSaysStoredOnlyAfterItsOwnTransactionIsStored) {
+  kept_store k;
+  k.store.open().write_real("save1", "Day", 1);
+  EXPECT_TRUE(k.store.unsaved());  // sent, not yet answered
+  EXPECT_TRUE(k.keeper.hold(0));
+  k.answer(true);
+  EXPECT_FALSE(k.store.unsaved());
+  EXPECT_FALSE(k.keeper.hold(1));
+  // The refusal begins at the last save of the day: that save says so.
+  k.store.open().write_real("save1", "Progress", 123);
+  k.answer(false);
+  EXPECT_TRUE(k.store.unsaved());
+  EXPECT_EQ(k.page.files.stored().at("/data/savedata.ini").find("Progress"), std::string::npos);
+  // Nobody opens the store: the keeper's timer sends it again.
+  const std::size_t sent = k.page.sent.size();
+  k.keeper.tick(10000);
+  k.keeper.tick(10999);
+  EXPECT_EQ(k.page.sent.size(), sent);
+  k.keeper.tick(11000);
+  ASSERT_EQ(k.page.sent.size(), sent + 1);
+  k.answer(true);
+  EXPECT_FALSE(k.store.unsaved());
+  EXPECT_NE(k.page.files.stored().at("/data/savedata.ini").find("Progress=123"), std::string::npos);
+  EXPECT_FALSE(k.keeper.pending());
+}
+
+TEST(SaveKeeper, FramesWaitForAnAnswerOnlySoLong) {
+  kept_store k;
+  k.store.open().write_real("save1", "Day", 1);
+  EXPECT_TRUE(k.keeper.hold(100));
+  EXPECT_TRUE(k.keeper.hold(100 + save_keeper::kHoldMs - 1));
+  EXPECT_FALSE(k.keeper.hold(100 + save_keeper::kHoldMs));
+  k.answer(false);
+  EXPECT_FALSE(k.keeper.hold(5000));
+  EXPECT_TRUE(k.store.unsaved());
+  // The page going away: one try at once.
+  k.keeper.last_try();
+  k.answer(true);
+  EXPECT_FALSE(k.store.unsaved());
+}
+
+TEST(WebImport, StoredWholeOrUndoneWhenTheBrowserRefuses) {
+  page_store page;
+  page.files.load("/data/savedata.ini", "[save1]\nTotal=10\n");
   save_store store(page.files, "/data");
-  store.open().write_real("save1", "Day", 1);
+  web_import import(page.files, store);
+  const records::checked_import file = records::check_import_bytes("[save1]\nTotal=500\n");
+  ASSERT_TRUE(import.begin(file, "20260305-183000").ok);
+  EXPECT_EQ(import.poll(), web_import::state::saving);
+  EXPECT_EQ(store.open().read_real("save1", "Total", 0), 500);
   page.answer(false);
-  store.open().write_real("save1", "Progress", 112);
-  EXPECT_TRUE(store.unsaved());
+  EXPECT_EQ(import.poll(), web_import::state::undone);
+  EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "[save1]\nTotal=10\n");
+  EXPECT_EQ(page.files.list("/data"), std::vector<std::string>{"savedata.ini"});
+  EXPECT_EQ(store.open().read_real("save1", "Total", 0), 10);
+  EXPECT_EQ(page.files.unsaved(), 0u);
+
+  EXPECT_FALSE(page.files.flushing());  // the undo sent nothing
+  const records::outcome again = import.begin(file, "20260305-183000");
+  ASSERT_TRUE(again.ok) << again.message;
   page.answer(true);
-  store.open().write_real("save1", "Progress", 112);
-  EXPECT_FALSE(store.unsaved());
-  EXPECT_NE(page.files.read("/data/savedata.ini").bytes.find("Progress=112"), std::string::npos);
+  EXPECT_EQ(import.poll(), web_import::state::done);
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini"), "[save1]\nTotal=500\n");
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini.before-import-20260305-183000"), "[save1]\nTotal=10\n");
+  EXPECT_FALSE(import.begin(records::check_import_bytes("[other]\nx=1\n"), "x").ok);
 }
 
 TEST(FrameClock, FramesFallDueByTheWallClockAndABacklogIsBounded) {
@@ -114,7 +219,7 @@ TEST(FrameClock, FramesFallDueByTheWallClockAndABacklogIsBounded) {
   for (int i = 0; i < 30; ++i) c.ran();
   EXPECT_EQ(c.due(2000), 0);
   EXPECT_FALSE(c.take_moved());
-  // Away for an hour: ten minutes of frames, the rest dropped.
+  // Away for an hour: the longest rest's worth of frames, the rest dropped.
   EXPECT_EQ(c.due(2000 + 3600e3), frame_clock::kMaxBacklogFrames);
   EXPECT_EQ(c.dropped(), 3600 * 30 - frame_clock::kMaxBacklogFrames);
   EXPECT_TRUE(c.take_moved());
@@ -142,7 +247,7 @@ struct recording_page final : web_host, canvas_surface {
   }
   void keep_awake() override { calls.push_back("keep-awake"); }
   void open_tab(std::string_view url) override { calls.push_back("open " + std::string(url)); }
-  bool share(std::string_view, std::string_view, std::string_view) override { return false; }
+  bool share(std::string_view, std::string_view, std::string_view, std::string_view) override { return false; }
   void show_reminder(std::string_view title, std::string_view, std::string_view) override {
     calls.push_back("reminder " + std::string(title));
   }
@@ -251,6 +356,43 @@ TEST(WebRuntime, CatchingUpStopsAtItsBudgetAndGoesOnNextFrame) {
   EXPECT_LT(first, 1800);
   for (int i = 0; i < 200 && w.runtime->backlog() > 0; ++i) w.runtime->tick(w.now_ms, clock);
   EXPECT_EQ(w.app->frame_number(), 1800);
+}
+
+TEST(WebRuntime, APressOrKeyMadeWhileOwedFramesRunChangesNothing) {
+  // Two phones in a 60 s rest, away ten minutes; on one a tap on Continue
+  // (where set 2's Done is) and a key land while the owed frames run.
+  const auto away = [](bool tapped) {
+    auto w = std::make_unique<web_app>();
+    double monotonic = 0;
+    const auto clock = [&] { return monotonic += 1; };
+    w->frames(16);
+    w->press(320, 550);
+    w->runtime->answer(1, true, 21);
+    w->frames(16);
+    w->press(320, 750);  // start
+    w->frames(16);
+    w->press(320, 850);  // set 1 done: a 60 s rest
+    EXPECT_EQ(w->app->screens_text(), "screens training: rest_control\n");
+    w->now_ms += 600e3;
+    // The owed frames run past the rest's end; set 2 is drawn while more
+    // remain.
+    do w->runtime->tick(w->now_ms, clock);
+    while (w->app->screens_text() != "screens training: set_control\n" && w->runtime->catching_up());
+    EXPECT_TRUE(w->runtime->catching_up());
+    if (tapped) {
+      const canvas_fit fit = canvas_fit::fit(1170, 2532);
+      w->runtime->press_at(fit.pixel_x(320), fit.pixel_y(850));
+      EXPECT_FALSE(w->runtime->key(app_key::enter));
+    }
+    for (int i = 0; i < 2000 && w->runtime->backlog() > 0; ++i) w->runtime->tick(w->now_ms, clock);
+    // Only what can still change is run: at most the longest rest's frames.
+    EXPECT_LE(w->app->frame_number(), 51 + frame_clock::kMaxBacklogFrames);
+    return w;
+  };
+  const auto still = away(false), tapped = away(true);
+  EXPECT_EQ(tapped->app->screens_text(), "screens training: set_control\n");
+  EXPECT_EQ(tapped->app->state_text(), still->app->state_text());
+  EXPECT_EQ(tapped->app->frame_number(), still->app->frame_number());
 }
 
 TEST(WebRuntime, TheAppsClockAdvancesAFrameAtATimeAsTheDriversDoes) {
@@ -379,6 +521,7 @@ TEST(WebPainter, TheRecordPagersControlsLieUnderTheirLabels) {
 
 TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
   page_store page;
+  page.store_at_once = true;
   {
     reminder_book book(page.files, "/data");
     book.load();
@@ -441,6 +584,46 @@ TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {
   for (const char* no : {"javascript:alert(1)", "data:text/html,x", "file:///etc/passwd", "https://", "",
                          " https://example.com", "intent://x"})
     EXPECT_FALSE(openable_address(no)) << no;
+}
+
+}  // namespace
+}  // namespace corevia::web
+
+namespace corevia::web {
+namespace {
+
+TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
+  web_app w;
+  w.frames(1);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "the menu's first frames";
+  w.frames(16);
+  // The menu's icon: its next picture in at most four frames.
+  const double menu = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GE(menu, 1);
+  EXPECT_LE(menu, 4 * 1000.0 / 30 + 1);
+  w.press(320, 850);  // Settings
+  w.frames(20);
+  EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "settings: nothing until an event";
+  const int paints = w.page.paints;
+  w.frames(static_cast<int>(frame_clock::kMaxBacklogFrames));  // the longest catch-up, in one animation frame
+  EXPECT_EQ(w.page.paints, paints);
+  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + frame_clock::kMaxBacklogFrames) << "the frames owed were passed";
+  w.runtime->press_at(10, 1000);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "a press is for the next frame";
+  w.frames(1);
+  w.press(320, 850);  // Main Menu
+  w.frames(16);
+  w.press(320, 550);
+  w.runtime->answer(1, true, 21);
+  w.frames(1);
+  w.frames(15);
+  w.press(320, 750);  // start
+  w.frames(16);
+  w.press(320, 850);  // set 1 done: a rest
+  w.frames(20);
+  const double rest = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GT(rest, 1);
+  EXPECT_LE(rest, 1000 + 1) << "the rest's next second";
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 //   at all (the floor of a still page) and one with an empty
 //   animation-frame loop.
 //
+// - the first drawn frame against a bare canvas page, cold, 4x CPU, with and
+//   without a slow 4G profile (firstFrameAgainstBare).
+//
 //   bench/web.js        (after tools/web --build; tools/install-web-deps test)
 'use strict';
 
@@ -154,6 +157,61 @@ ${loop ? '(function f() { requestAnimationFrame(f); })();' : ''}</script></body>
   return { main: 100 * main / wall, all: 100 * all / wall };
 }
 
+// The first drawn frame on cold visits against a bare page in the same run,
+// interleaved: a 640 x 960 canvas drawing one of the app's SVGs and a text,
+// served the same way. At 4x CPU throttling, with no network throttling and
+// with a slow 4G profile (150 ms, 1.6 Mbit/s down, 750 kbit/s up). The goal
+// is at most 1.3x the bare page's.
+async function firstFrameAgainstBare(runs = 7) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-bare-'));
+  fs.copyFileSync(path.join(h.ROOT, 'assets', 'images', 'icon-0.svg'), path.join(dir, 'icon.svg'));
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><meta name="viewport" content="width=device-width">
+<body style="margin:0;background:#202124"><canvas id="c" width="640" height="960" style="width:100vw;height:100vh"></canvas>
+<script src="bare.js"></script>`);
+  fs.writeFileSync(path.join(dir, 'bare.js'), `const ctx = document.getElementById('c').getContext('2d');
+const img = new Image();
+img.onload = () => {
+  ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, 640, 960); ctx.drawImage(img, 192, 300, 256, 256);
+  ctx.fillStyle = '#000'; ctx.font = 'bold 42px sans-serif'; ctx.fillText('Corevia', 240, 130);
+  performance.mark('bare-first-frame');
+};
+img.src = 'icon.svg';`);
+  const bareServer = await h.serve(dir);
+  const app = await tallyServer();
+  const rows = [];
+  try {
+    for (const [net, conditions] of [['no network throttle', null],
+      ['slow 4G', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }]]) {
+      const times = { app: [], bare: [] };
+      for (let i = 0; i < runs; ++i) {
+        for (const [which, url, mark] of [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']]) {
+          const browser = await h.launch(h.profile());
+          const page = await browser.newPage();
+          await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+          await page.emulateCPUThrottling(4);
+          if (conditions) {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Network.enable');
+            await cdp.send('Network.emulateNetworkConditions', conditions);
+          }
+          await page.goto(url);
+          await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, { timeout: 120000, polling: 50 }, mark);
+          times[which].push(await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark));
+          await browser.close();
+        }
+      }
+      const a = median(times.app), b = median(times.bare);
+      rows.push([`first drawn frame, cold, 4x CPU, ${net}: app / bare canvas page`,
+        `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x']);
+    }
+  } finally {
+    bareServer.close();
+    app.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  return rows;
+}
+
 async function main() {
   const server = await tallyServer();
   const rows = [];
@@ -223,6 +281,7 @@ async function main() {
         isStill ? '<= 1.5x the idle page' + (times <= 1.5 ? '' : ' NO') : '-']);
       if (!r.screens.includes(kind)) console.error(`bench/web: ${what}: on ${r.screens}`);
     }
+    rows.push(...await firstFrameAgainstBare());
     rows.push(['CPU, bare page, same canvas, nothing running: main thread', pct(still.main), '-']);
     rows.push(['CPU, bare page, same canvas, nothing running: all processes', pct(still.all), '-']);
     rows.push(['CPU, bare page, same canvas, empty animation-frame loop: main thread', pct(loop.main), '-']);

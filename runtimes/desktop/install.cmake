@@ -72,7 +72,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Corevia coaches its user through an adaptive sit-up programme of eight\n"
   "levels at one of three difficulties: three sets a day with timed rests,\n"
   "feedback that moves the programme, records, tutorials, and a reminder two\n"
-  "days after each training day, delivered while Corevia is closed too.")
+  "days after each training day, delivered while Corevia is closed too.\n"
+  "It shows sponsor messages: a banner and, now and then, a full-screen\n"
+  "sponsor message.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -83,5 +85,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.com/corevia")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text face is loaded by path; the rest comes from the libraries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The address buttons go through xdg-open; the reminders and the rest-end
+# notice need a notification service (Debian's virtual package, and some
+# that provide it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "xdg-utils, notification-daemon | dunst | xfce4-notifyd | mate-notification-daemon")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

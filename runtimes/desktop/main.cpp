@@ -16,13 +16,27 @@
 #include "runtimes/common/posix/folder_lock.h"
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/desktop/sdl/about_box.h"
+#include "runtimes/desktop/sdl/front_requests.h"
 #include "runtimes/desktop/sdl/runtime.h"
 
 namespace {
 
 using namespace corevia;
 
-constexpr const char* kUsage = "usage: corevia [--export FILE | --import FILE [--yes]]";
+constexpr const char* kUsage = "usage: corevia [--export FILE | --import FILE [--yes] | --version | --help]";
+
+constexpr const char* kHelp =
+    "Corevia, an adaptive sit-up coach, in a window of its own.\n"
+    "\n"
+    "  corevia                      open the window\n"
+    "  corevia --export FILE        write the records to FILE\n"
+    "  corevia --import FILE [--yes]\n"
+    "                               replace the records with FILE's\n"
+    "  corevia --version            print the version\n"
+    "  corevia --help               print this help\n"
+    "\n"
+    "In the window: the keys press the buttons on screen, F1 shows About.\n";
 
 bool confirmed(const records::checked_import& checked) {
   std::cout << "The file holds " << checked.message << ".\n"
@@ -67,6 +81,16 @@ int transfer(int argc, char** argv, posix_file_system& fs, const std::filesystem
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything is made or opened.
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << sdl::version_line() << '\n';
+    return 0;
+  }
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage << "\n\n" << kHelp << "\nRecords are kept in " << sdl::default_data_folder().string()
+              << ".\n";
+    return 0;
+  }
   const std::filesystem::path data = sdl::default_data_folder();
   posix_file_system fs;
   fs.make_folder(data);  // 0700, and durably
@@ -74,7 +98,9 @@ int main(int argc, char** argv) {
   // One Corevia per data folder, so two windows never write over each other.
   folder_lock lock;
   if (lock.take(data) == folder_lock::outcome::busy) {
-    sdl::tell_already_open();
+    // The running one brings its window forward; the box only where it
+    // cannot be asked.
+    if (!sdl::ask_to_come_forward(data)) sdl::tell_already_open();
     return 0;
   }
 

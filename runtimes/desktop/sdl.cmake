@@ -15,6 +15,7 @@ file(GLOB COREVIA_SDL_SOURCES CONFIGURE_DEPENDS runtimes/desktop/sdl/*.cpp)
 add_library(corevia_sdl STATIC ${COREVIA_SDL_SOURCES})
 target_link_libraries(corevia_sdl PUBLIC corevia_posix corevia_layout corevia_desktop PRIVATE PkgConfig::SDL2)
 target_compile_definitions(corevia_sdl PRIVATE
+  COREVIA_VERSION="${PROJECT_VERSION}"
   COREVIA_FONT_REGULAR="${COREVIA_FONT_REGULAR}"
   COREVIA_FONT_BOLD="${COREVIA_FONT_BOLD}")
 # Xlib's error handlers, so a window closed from outside ends the app

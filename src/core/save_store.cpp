@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/durable_replace.h"
+#include "core/kept_index.h"
 #include "core/number_text.h"
 #include "core/save_keys.h"
 
@@ -60,6 +61,10 @@ void save_store::load_side_files() {
   side_file side;
   if (pending.state == file_state::found) {
     side = parse_side_file(pending.bytes);
+    // Lines it does not understand (a later version's?) are not lost when
+    // the side file is rewritten or removed: a copy keeps them.
+    if (!side.complete)
+      durable_replace(files_, folder_ / (std::string(kPendingName) + ".unread-" + stamp("1")), pending.bytes);
     side_on_disk_ = true;
     side_sources_ = side.sources;
     launch_after_ = side.after;
@@ -137,6 +142,10 @@ bool save_store::reload(const file_stat& seen) {
   // Read where it is looked at: a log of years is not taken in whole until
   // something is written.
   ini_document fresh = found ? ini_document::over(std::move(opened.reader)) : ini_document{};
+  // Where its sections start, as learned before, if the file is that one.
+  const bool kept = found && kept_index::adopt(files_, file_, seen.id, fresh);
+  kept_index_for_ = kept ? std::optional(std::pair{seen.id, fresh.learned()}) : std::nullopt;
+  first_read_.reset();
   if (launch_after_) {
     // The side file's operations were being written when the last run
     // ended: a file that has them must not get them twice.
@@ -169,7 +178,7 @@ std::string save_store::stamp(std::string_view without_clock) const {
 }
 
 bool save_store::keep_damaged_copy() {
-  const std::string& bytes = doc_.original();
+  const std::string& bytes = (first_read_ ? *first_read_ : doc_).original();
   if (bytes.empty()) return true;
   const std::vector<std::string> entries = files_.list(folder_);
   for (const std::string& entry : entries) {
@@ -200,13 +209,20 @@ bool save_store::commit() {
     force_reload_ = true;
     return refused();
   }
+  // Written in place by another program since it was read: the writes are
+  // made again on the file as it is now.
+  if (!doc_.source_unchanged() && !reload(files_.identify(file_))) return refused();
   if (notes_.replaces_unreadable && !keep_damaged_copy()) return refused();
-  const std::vector<std::string_view> parts = doc_.pieces();
-  const std::uint64_t intended = content_hash(parts);
+  // The hash reads the whole text: only where a side file needs it.
+  const auto intended = [this] { return content_hash(doc_.pieces()); };
   // A crash between the save and the side file's removal must not make
   // the side file's operations twice.
-  const std::string_view base[] = {doc_.original()};
-  if (side_on_disk_ && !write_side_file(intended, content_hash(base))) return refused();
+  if (side_on_disk_) {
+    const std::string_view base[] = {doc_.original()};
+    if (!write_side_file(intended(), content_hash(base))) return refused();
+  }
+  // The unchanged runs are copied from the old file to the new one.
+  const std::vector<write_part> parts = doc_.parts();
   // Only this step's own result says whether the file holds the writes.
   if (!durable_replace(files_, file_, parts)) {
     // A step after the rename failed (the folder's fsync): the file holds
@@ -214,7 +230,7 @@ bool save_store::commit() {
     // are not made a second time over the file that has them.
     const file_read back = files_.read(file_);
     const std::string_view whole[] = {back.bytes};
-    if (back.state == file_state::found && content_hash(whole) == intended) {
+    if (back.state == file_state::found && content_hash(whole) == intended()) {
       const file_stat now = files_.identify(file_);
       if (now.state == file_state::found) identity_ = now.id;
     }
@@ -227,7 +243,30 @@ bool save_store::commit() {
   pending_.clear();
   last_write_ok_ = true;
   drop_side_files();
+  if (now.state == file_state::found) rebase(now.id);
   return true;
+}
+
+void save_store::rebase(const file_identity& written) {
+  // Over the new file, knowing where its sections are: the next save copies from it.
+  file_open opened = files_.open_reader(file_);
+  const auto id = opened.reader ? opened.reader->identity() : std::nullopt;
+  if (opened.state != file_state::found || (id && *id != written)) {
+    force_reload_ = true;  // replaced meanwhile: read at the next access
+    return;
+  }
+  ini_document next = doc_.rebased(std::move(opened.reader));
+  if (!first_read_) first_read_ = std::move(doc_);
+  doc_ = std::move(next);
+  keep_index();
+}
+
+void save_store::keep_index() {
+  if (!identity_ || !doc_.indexed()) return;
+  const std::pair now{*identity_, doc_.learned()};
+  if (kept_index_for_ == now) return;
+  kept_index::keep(files_, file_, *identity_, doc_);
+  kept_index_for_ = now;
 }
 
 bool save_store::write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before) {
@@ -272,6 +311,7 @@ void save_store::remove() {
   // Without this a power cut soon after a reset could bring the old file back.
   files_.sync_folder(target.empty() ? folder_ : target.parent_path());
   notes_ = {};
+  first_read_.reset();
   const file_stat left = files_.identify(file_);
   if (left.state == file_state::missing) {
     doc_ = ini_document{};
@@ -355,6 +395,7 @@ double save_store::access::set_level(int digit) {
 }
 
 void save_store::access::close() {
+  store_->keep_index();
   if (!dirty_) return;
   dirty_ = false;
   store_->commit();

@@ -22,15 +22,25 @@ deployment load_deployment(const std::filesystem::path& file) {
 std::filesystem::path asset_folder() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto holds = [&ec](const std::filesystem::path& folder) {
+    return std::filesystem::is_regular_file(folder / "deployment.ini", ec);
+  };
   if (!ec) {
-    // Beside the program, one folder up, or installed: PREFIX/bin/corevia
-    // with PREFIX/share/corevia/assets.
+    // Installed, PREFIX/bin/corevia with PREFIX/share/corevia/assets; or a
+    // folder carried whole, the assets beside the program.
     const std::filesystem::path bin = exe.parent_path();
-    for (const auto& candidate : {bin / "assets", bin.parent_path() / "assets",
-                                  bin.parent_path() / "share" / "corevia" / "assets"})
-      if (std::filesystem::is_regular_file(candidate / "deployment.ini", ec)) return candidate;
+    for (const auto& candidate : {bin.parent_path() / "share" / "corevia" / "assets", bin / "assets"})
+      if (holds(candidate)) return candidate;
+    // A build tree (CMakeCache.txt at its top) links its source's assets
+    // there; nothing of the building machine is kept in the program.
+    for (std::filesystem::path up = bin; !up.empty() && up != up.root_path(); up = up.parent_path())
+      if (std::filesystem::exists(up / "CMakeCache.txt", ec) && holds(up / "assets")) return up / "assets";
   }
+#ifdef COREVIA_SOURCE_ASSET_DIR
   return COREVIA_SOURCE_ASSET_DIR;
+#else
+  return {};
+#endif
 }
 
 }  // namespace corevia

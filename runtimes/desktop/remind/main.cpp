@@ -14,15 +14,19 @@
 //                           deliver for the running Corevia, whose data
 //                           folder lock is this program's descriptor 3
 //   corevia-remind --notice TEXT
-//                           show TEXT as a passing notification and exit
-//                           (Corevia's "Rest is over" while it is behind
-//                           another window); nothing else is done
+//                           show TEXT as a passing notification, whose
+//                           click opens Corevia (Corevia's "Rest is over"
+//                           while it is behind another window), and exit
+//                           when it closes; nothing else is done
 //
 // Without a systemd user manager, the first two go on as --wait, one such
 // waiter per user. While Corevia runs it holds its data folder's lock
 // (folder_lock) and delivers through --for-app; any other corevia-remind
-// then leaves reminders.txt alone and only arranges the next start. Clicking the notification opens Corevia, the program
-// beside this one. Turning the reminders off is the desktop's own
+// then leaves reminders.txt alone and only arranges the next start.
+// Clicking the notification opens Corevia, the program beside this one (a
+// running Corevia comes to the front); the click is listened for while
+// the notification lives, also in the service's history, for a day at
+// most. Turning the reminders off is the desktop's own
 // notification setting. Exit status 0, or 1 when a delivery failed under
 // --once or a notice was not shown, 2 on a bad argument.
 #include <glib-unix.h>
@@ -39,6 +43,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/date_time.h"
 #include "runtimes/desktop/reminders/child_process.h"
@@ -58,8 +64,13 @@ namespace {
 using namespace corevia;
 using namespace corevia::desktop;
 
-// How long a shown notification is listened to for a click, at most.
-constexpr unsigned kClickWindowSeconds = 15 * 60;
+// How long a shown notification is listened to for a click, at most: it
+// may be clicked from the service's history long after it left the
+// screen, and some services need its sender alive for that.
+constexpr unsigned kClickWindowSeconds = 24 * 60 * 60;
+// NotificationClosed's reason for one that timed out: it may live on in
+// the history.
+constexpr int kClosedExpired = 1;
 // A waiter looks at the book at least this often, so a reminder added by
 // Corevia or a changed clock is noticed.
 constexpr unsigned kRecheckSeconds = 60;
@@ -77,6 +88,7 @@ struct remind_state {
   GMainLoop* loop = nullptr;
   guint recheck = 0;
   int open_notifications = 0;
+  std::vector<guint32> shown_ids;  // the service's ids of what this process showed
   std::filesystem::path icon;
   // After a failed delivery, none is tried before this time.
   date_time retry_at = 0;
@@ -89,6 +101,8 @@ struct remind_state {
 
 remind_state* state = nullptr;
 
+gboolean on_click_window_over(gpointer);
+
 void open_corevia() {
   const std::filesystem::path corevia = state->program.parent_path() / "corevia";
   child_launcher launcher;
@@ -100,12 +114,38 @@ void maybe_quit() {
   if (!state->waiting && state->open_notifications == 0) g_main_loop_quit(state->loop);
 }
 
+// The click itself is heard from the bus (on_action_invoked): libnotify
+// forgets a notification's id once it has timed out, while it may still be
+// clicked from the history.
 void on_default_action(NotifyNotification* n, char* /*action*/, gpointer /*data*/) {
-  open_corevia();
   notify_notification_close(n, nullptr);
 }
 
-void on_closed(NotifyNotification* n, gpointer /*data*/) {
+void on_action_invoked(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                       GVariant* parameters, gpointer) {
+  guint32 id = 0;
+  const gchar* action = nullptr;
+  g_variant_get(parameters, "(u&s)", &id, &action);
+  if (std::string_view(action) != "default" ||
+      std::find(state->shown_ids.begin(), state->shown_ids.end(), id) == state->shown_ids.end())
+    return;
+  open_corevia();
+}
+
+void listen_to_notifications();
+
+// Notes the service's id of a notification just shown, for its click.
+void note_shown(NotifyNotification* n) {
+  listen_to_notifications();
+  gint id = 0;
+  g_object_get(G_OBJECT(n), "id", &id, nullptr);
+  if (id > 0) state->shown_ids.push_back(static_cast<guint32>(id));
+}
+
+void on_closed(NotifyNotification* n, gpointer transient) {
+  // Timed out, a reminder stays clickable in the history: still listened
+  // to, until the service itself goes.
+  if (!transient && notify_notification_get_closed_reason(n) == kClosedExpired) return;
   state->open_notifications = std::max(0, state->open_notifications - 1);
   g_object_unref(G_OBJECT(n));
   maybe_quit();
@@ -141,27 +181,59 @@ class libnotify_notifier final : public reminder_notifier {
     }
     // Kept until the service says it closed, to hear a click.
     ++state->open_notifications;
+    note_shown(n);
     g_signal_connect(n, "closed", G_CALLBACK(on_closed), nullptr);
     return true;
   }
 };
 
 // A notification of the moment that goes when it is closed: kept out of
-// the desktop's history, no action. True once the service took it.
+// the desktop's history; a click brings Corevia forward, as a reminder's
+// does. True once the service took it; it is then listened to until it
+// closes.
 bool show_notice(const char* text) {
   NotifyNotification* n = notify_notification_new(text, nullptr, state->icon.empty() ? nullptr : state->icon.c_str());
   if (!n) return false;
   notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
   notify_notification_set_hint(n, "transient", g_variant_new_boolean(TRUE));
   notify_notification_set_category(n, "x-corevia.rest");
+  notify_notification_add_action(n, "default", "Open Corevia",
+                                 NOTIFY_ACTION_CALLBACK(on_default_action), nullptr, nullptr);
   GError* error = nullptr;
   const bool taken = notify_notification_show(n, &error);
   if (error) {
     std::fprintf(stderr, "corevia-remind: notice not shown: %s\n", error->message);
     g_error_free(error);
   }
-  g_object_unref(G_OBJECT(n));
-  return taken;
+  if (!taken) {
+    g_object_unref(G_OBJECT(n));
+    return false;
+  }
+  ++state->open_notifications;
+  note_shown(n);
+  g_signal_connect(n, "closed", G_CALLBACK(on_closed), GINT_TO_POINTER(1));
+  return true;
+}
+
+// The notification service went away (or another took its place): what it
+// showed is gone with it.
+void on_service_vanished(GDBusConnection*, const gchar*, gpointer) {
+  state->open_notifications = 0;
+  maybe_quit();
+}
+
+// Listens for clicks while a notification lives: until it closes, the
+// service goes, or the click window is over.
+void listen_to_notifications() {
+  static bool listening = false;
+  if (std::exchange(listening, true)) return;
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+    g_dbus_connection_signal_subscribe(bus, nullptr, "org.freedesktop.Notifications", "ActionInvoked",
+                                       "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       on_action_invoked, nullptr, nullptr);
+  g_bus_watch_name(G_BUS_TYPE_SESSION, "org.freedesktop.Notifications", G_BUS_NAME_WATCHER_FLAGS_NONE,
+                   nullptr, on_service_vanished, nullptr, nullptr);
+  g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
 }
 
 // Arranges the next start for the book as it is now.
@@ -290,7 +362,11 @@ int main(int argc, char** argv) {
 
   if (m == mode::notice) {
     notify_init("Corevia");
+    s.loop = g_main_loop_new(nullptr, FALSE);
+    g_unix_signal_add(SIGTERM, on_terminate, nullptr);
     const bool shown = show_notice(argv[2]);
+    if (shown) g_main_loop_run(s.loop);
+    g_main_loop_unref(s.loop);
     notify_uninit();
     return shown ? 0 : 1;
   }
@@ -323,7 +399,6 @@ int main(int argc, char** argv) {
     s.for_app = false;
     status = !delivered ? 1 : s.kept ? reminder_handoff::kKeptStatus : 0;
     if (s.open_notifications > 0) {
-      g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
       g_main_loop_run(s.loop);
     }
   } else if (m == mode::once) {
@@ -336,7 +411,6 @@ int main(int argc, char** argv) {
       else
         s.waiting = false;
     }
-    if (s.open_notifications > 0) g_timeout_add_seconds(kClickWindowSeconds, on_click_window_over, nullptr);
     if (s.waiting || s.open_notifications > 0) g_main_loop_run(s.loop);
   }
   g_main_loop_unref(s.loop);

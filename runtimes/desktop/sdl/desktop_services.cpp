@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runtimes/desktop/sdl/chime_wave.h"
 #include "runtimes/desktop/sdl/motion_setting.h"
@@ -41,10 +44,30 @@ void click_sound::cue(sound_cue what) {
 
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }
 
+bool web_address(std::string_view address) {
+  const auto starts = [&](std::string_view scheme) {
+    if (address.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  // Nothing the opener could take as a second word or a line of its own.
+  return std::none_of(address.begin(), address.end(), [](char c) {
+    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+  });
+}
+
 void desktop_system::open_address(std::string_view address) {
-  // Handed to the desktop's opener as one argument; one starting with '-'
-  // would read as an option of it.
-  if (address.empty() || address.front() == '-') return;
+  // The desktop's opener runs whatever handles a scheme (file:, a
+  // script's, a bare path's program): only web pages are handed to it.
+  if (!web_address(address)) {
+    std::string shown;
+    for (const char c : address.substr(0, 200))
+      shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    std::fprintf(stderr, "corevia: not opened, not an http or https address: %s\n", shown.c_str());
+    return;
+  }
   if (SDL_OpenURL(std::string(address).c_str()) != 0)
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "cannot open address: %s", SDL_GetError());
 }

@@ -39,6 +39,12 @@ class click_sound final : public sound {
   sound_device device_;
 };
 
+// Whether `address` is a web page the desktop's opener may be handed: http
+// or https, nothing in it that is a space or a control character.
+bool web_address(std::string_view address);
+
+// Opens only web pages (web_address); anything else is refused with a line
+// on standard error.
 class desktop_system final : public system_services {
  public:
   void keep_awake() override;

@@ -15,10 +15,13 @@
 #include "runtimes/common/posix/system_clock.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
+#include "runtimes/desktop/sdl/about_box.h"
 #include "runtimes/desktop/sdl/app_keys.h"
 #include "runtimes/desktop/sdl/cue_relay.h"
 #include "runtimes/desktop/sdl/desktop_services.h"
 #include "runtimes/desktop/sdl/frame_output.h"
+#include "runtimes/desktop/sdl/front_requests.h"
+#include "runtimes/desktop/sdl/lock_keeper.h"
 #include "runtimes/desktop/sdl/frame_pacer.h"
 #include "runtimes/desktop/sdl/keys.h"
 #include "runtimes/desktop/sdl/letterbox.h"
@@ -30,6 +33,7 @@
 #include "runtimes/desktop/sdl/still_wait.h"
 #include "runtimes/common/frame_sleep.h"
 #include "runtimes/desktop/sdl/window_limits.h"
+#include "runtimes/desktop/sdl/window_place.h"
 #include "runtimes/desktop/sdl/x11_guard.h"
 
 namespace corevia::sdl {
@@ -82,6 +86,7 @@ struct runtime::impl {
         notify(o.data_folder, desktop::reminder_handoff::default_helper(), o.folder_lock_fd),
         feed(system, o.social_app_id) {}
   ~impl() {
+    front.reset();  // its thread pushes SDL events
     out.reset();
     paint.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -135,6 +140,11 @@ struct runtime::impl {
   posix_file_system files;  // the runtime's own: renderer notes, raster cache
   raster_cache rasters{files, default_cache_folder(), rasteriser_name()};
 
+  // A second start's request to come forward, and the lock it relies on.
+  std::uint32_t front_event = 0;
+  std::unique_ptr<front_requests> front;
+  std::unique_ptr<lock_keeper> keeper;
+
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
   bool first_frame = true;
@@ -173,7 +183,13 @@ bool runtime::impl::open_window() {
       h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
     }
   }
-  window = SDL_CreateWindow("Corevia", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  // Where it was last time, if a screen still shows that.
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (const std::optional<window_place> last = load_window_place(window_place_file())) {
+    const window_place p = visible_place(*last, current_screens(), kMinimumWindowWidth, kMinimumWindowHeight);
+    x = p.x, y = p.y, w = p.w, h = p.h;
+  }
+  window = SDL_CreateWindow("Corevia", x, y, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "no window: %s", SDL_GetError());
@@ -194,6 +210,12 @@ bool runtime::impl::open_window() {
   // After the renderer is chosen: a change of renderer can make SDL
   // replace the window.
   guard_x11_window(window);
+  if (options.folder_lock_fd >= 0) {
+    front_event = SDL_RegisterEvents(1);
+    front = std::make_unique<front_requests>(options.data_folder, front_event);
+    keeper = std::make_unique<lock_keeper>(options.data_folder, options.folder_lock_fd,
+                                           [this] { front->relisten(); });
+  }
   SDL_StopTextInput();  // digits come as key presses; no input method
   return true;
 }
@@ -260,12 +282,20 @@ void runtime::impl::handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN: {
+      if (e.key.keysym.sym == SDLK_F1) {  // beside the app's own keys
+        if (!e.key.repeat) show_about(window, options.data_folder);
+        dirty = true;
+        break;
+      }
       // A held key presses the app's buttons once; the dialog takes repeats.
       const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym, e.key.keysym.mod);
       input.route(key_input{k, map_key(e.key.keysym.sym)});
       break;
     }
-    default: break;
+    default:
+      // A second start asked for the window (front_requests).
+      if (front_event != 0 && e.type == front_event) bring_forward(window);
+      break;
   }
 }
 
@@ -339,6 +369,10 @@ int runtime::run(app_loop& a) {
         const std::optional<date_time> look = i.notify.next_look();
         const double look_ms = look ? (*look - i.clock.now()) * 86400000.0 : 0;
         cap = look_ms >= 1 ? static_cast<int>(std::min<double>(cap, look_ms + 1)) : std::min(cap, kDeliveryLookMs);
+        if (i.keeper) {
+          i.keeper->check();
+          cap = std::min(cap, lock_keeper::kLookMs);
+        }
       } else {
         due = pacer.take_due(now);
         if (due > 0) break;
@@ -363,7 +397,10 @@ int runtime::run(app_loop& a) {
         i.ads.load_finished(i.paint->image_loads(house_ads::kInterstitialImage, 0));
         sleep.wake();
       }
-      if (++frames % kFramesPerSecond == 0) i.notify.deliver_due(i.clock.now());
+      if (++frames % kFramesPerSecond == 0) {
+        i.notify.deliver_due(i.clock.now());
+        if (i.keeper) i.keeper->check();
+      }
     }
     i.audio->idle();
     const bool changed = i.sink.take_changed();
@@ -379,6 +416,7 @@ int runtime::run(app_loop& a) {
   // destroyed from outside), the last save is tried before the exit.
   a.flush();
   if (x11_window_gone()) leave_after_window_gone();
+  remember_window_place(i.window);
   return 0;
 }
 

@@ -3,7 +3,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "runtimes/desktop/sdl/quiet_alsa.h"
 
 namespace corevia::sdl {
 
@@ -23,6 +27,13 @@ sound_device::sound_device(std::function<std::uint64_t()> ticks) : ticks_(std::m
 
 sound_device::~sound_device() { close(); }
 
+// Said once, in the runtime's words: the sound library's own lines are
+// dropped (quiet_alsa).
+void sound_device::tell_no_sound(const char* why) {
+  if (std::exchange(told_, true)) return;
+  std::fprintf(stderr, "corevia: no sound device (%s); Corevia plays no sound\n", why);
+}
+
 void sound_device::fill(void* self, unsigned char* stream, int bytes) {
   auto& d = *static_cast<sound_device*>(self);
   std::memset(stream, 0, static_cast<std::size_t>(bytes));
@@ -34,6 +45,7 @@ bool sound_device::open() {
   if (device_) return true;
   const std::uint64_t now = ticks_();
   if (failed_ && now - failed_at_ < kRetryMs) return false;
+  quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = kRate;
@@ -49,10 +61,10 @@ bool sound_device::open() {
       failed_ = false;
       return true;
     }
-    SDL_LogInfo(SDL_LOG_CATEGORY_AUDIO, "no sound: %s", SDL_GetError());
+    tell_no_sound(SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   } else {
-    SDL_LogInfo(SDL_LOG_CATEGORY_AUDIO, "no sound: %s", SDL_GetError());
+    tell_no_sound(SDL_GetError());
   }
   failed_ = true;
   failed_at_ = now;

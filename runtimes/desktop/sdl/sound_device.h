@@ -59,6 +59,8 @@ class sound_device {
   std::uint32_t device_ = 0;
   std::uint64_t quiet_from_ = 0;    // when the last sound has ended
   std::uint64_t failed_at_ = 0;
+  bool told_ = false;  // that there is no device
+  void tell_no_sound(const char* why);
   bool failed_ = false;
   std::mutex lock_;                 // the voices, shared with SDL's audio thread
   std::vector<voice> voices_;

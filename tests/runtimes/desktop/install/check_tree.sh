@@ -38,5 +38,15 @@ desktop-file-validate "$tree/share/applications/$id.desktop"
 grep -qx "Exec=corevia" "$tree/share/applications/$id.desktop" || fail "Exec"
 grep -qx "Icon=$id" "$tree/share/applications/$id.desktop" || fail "Icon"
 appstreamcli validate --no-net --explain "$tree/share/metainfo/$id.metainfo.xml"
+# The banner and the full-screen sponsor message, declared and said.
+grep -q '<content_attribute id="money-advertising">moderate</content_attribute>' \
+  "$tree/share/metainfo/$id.metainfo.xml" || fail "no money-advertising rating"
+grep -q "shows sponsor messages" "$tree/share/metainfo/$id.metainfo.xml" || fail "the description hides the sponsor messages"
+# The programs keep no path of the building machine: the source tree's
+# assets are for the build tree alone.
+source_dir="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
+for f in bin/corevia bin/corevia-remind; do
+  if grep -qaF "$source_dir" "$tree/$f"; then fail "$f holds the source path $source_dir"; fi
+done
 appstreamcli validate-tree --no-net --explain "$out"
 echo "install tree: 1 passed, 0 failed"

@@ -9,8 +9,9 @@ set -euo pipefail
 src="$(readlink -f "${1:-$(dirname "${BASH_SOURCE[0]}")/../../../..}")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-git -C "$src" ls-files -z --cached --others --exclude-standard |
-  (cd "$src" && cpio -0pdm --quiet "$work/tree")
+mkdir -p "$work/tree"
+(cd "$src" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf -) |
+  tar -xf - -C "$work/tree"
 cd "$work/tree"
 env -u DISPLAY -u WAYLAND_DISPLAY CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-6}" \
   tools/run > "$work/run.log" 2>&1 || true

@@ -189,8 +189,19 @@ flock -n 4 || fail "cannot stand in for Corevia's lock"
 "$remind" --once || fail "a run beside Corevia failed"
 cmp -s "$book" "$work/before.txt" || fail "the file changed while Corevia held it"
 [ "$(since)" = 0 ] || fail "delivered behind Corevia's back"
-"$remind" --for-app 3>&4 || fail "the app's helper failed"
+# The helper listens for a click while its notification lives (in the
+# history too): it ends once the notification is dismissed.
+"$remind" --for-app 3>&4 &
+helper=$!
+pids+=("$helper")
+for _ in $(seq 200); do [ "$(since)" = 1 ] && break; sleep 0.05; done
 [ "$(since)" = 1 ] || fail "the app's helper did not deliver"
+flock -n 4 || fail "the helper took Corevia's lock from it"
+dunstctl close-all
+for _ in $(seq 200); do kill -0 "$helper" 2>/dev/null || break; sleep 0.05; done
+status=0
+wait "$helper" || status=$?
+[ "$status" = 0 ] || fail "the app's helper failed: status $status"
 grep -q "Corevia is open" "$book" && fail "the app's helper left the reminder"
 if "$remind" --for-app 3< /dev/null 2>/dev/null; then fail "--for-app without the lock ran"; fi
 exec 4>&-

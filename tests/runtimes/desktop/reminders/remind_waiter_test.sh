@@ -64,7 +64,7 @@ for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
   XDG_STATE_HOME="$work/state" HOME="$work/home"
 
-printf '[global]\n    follow = none\n[urgency_normal]\n    timeout = 0\n' > "$work/dunstrc"
+printf '[global]\n    follow = none\n[urgency_normal]\n    timeout = 2\n' > "$work/dunstrc"
 name_owned() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
@@ -184,11 +184,49 @@ if [ "$(id -u)" -eq 0 ]; then
   XDG_DATA_HOME="$full/data" XDG_STATE_HOME="$full/state" "$remind" --wait 2> /dev/null &
   waiter=$!
   pids+=("$waiter")
-  sleep 70  # past the waiter's next look at the book
+  sleep "${COREVIA_FULL_DISK_WAIT:-70}"  # past the waiter's next look at the book
   [ "$(since)" = 1 ] || fail "the waiter on a full disk showed $(since) notifications in 70 s"
   kill "$waiter"; wait "$waiter" 2>/dev/null || true
   umount "$full"; mounted=""
 fi
+
+click_opens() { # the first notification on show is clicked until Corevia opens
+  for _ in $(seq 40); do
+    dunstctl action 0 2>/dev/null || true
+    for _ in $(seq 5); do [ -f "$work/opened" ] && return 0; sleep 0.05; done
+  done
+  return 1
+}
+
+echo "== a reminder that timed out into the history is still listened to, until the service goes"
+dunstctl close-all
+mark
+printf '%s\n' "-60 From the history." | write_book
+"$remind" 2> /dev/null &
+listener=$!
+pids+=("$listener")
+for _ in $(seq 100); do [ "$(since)" = 1 ] && break; sleep 0.05; done
+[ "$(since)" = 1 ] || fail "the reminder was not shown"
+sleep 4  # it times out into the history
+kill -0 "$listener" 2>/dev/null || fail "the listener ended when the reminder timed out"
+stop_daemon
+ends_within "$listener" 10 || fail "the listener outlived the notification service"
+wait "$listener" 2>/dev/null || true
+start_daemon
+
+echo "== the rest-end notice: a click brings Corevia forward"
+dunstctl close-all
+rm -f "$work/opened"
+mark
+"$remind" --notice "Rest is over" &
+notice=$!
+pids+=("$notice")
+for _ in $(seq 100); do [ "$(since)" = 1 ] && break; sleep 0.05; done
+[ "$(since)" = 1 ] || fail "the notice was not shown"
+click_opens || fail "a click on the notice opened nothing"
+ends_within "$notice" 10 || fail "the notice's process outlived the notice"
+status=0; wait "$notice" || status=$?
+[ "$status" = 0 ] || fail "the notice ended with status $status"
 
 echo "== install paths with special characters: the entry is valid and runs this program"
 dunstctl close-all

@@ -3,9 +3,11 @@
 # a session bus and a notification daemon (dunst), run as an ordinary user.
 # A training day is started from the keyboard; the rest ends while another
 # window is in front, so the window must ask for attention and the daemon
-# must hear "Rest is over". A second launch tells the user and leaves the
-# first alone, the window manager keeps the minimum size, and closing from
-# the title bar ends Corevia with status 0 and the set kept on disk.
+# must hear "Rest is over". A second launch brings the first window in
+# front of another and ends with status 0 (where the first cannot be asked,
+# it tells the user in a box), the window manager keeps the minimum size,
+# and closing from the title bar ends Corevia with status 0 and the set
+# kept on disk.
 #
 #   window_manager_test.sh PATH/TO/corevia
 #
@@ -31,7 +33,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod -R a+rX "$shared"
   # A sanitized build keeps its options.
   setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH="$PATH" HOME=/nonexistent ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    env -i PATH="$PATH" HOME=/nonexistent COREVIA_SHOTS="${COREVIA_SHOTS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     bash "$shared/test.sh" "$shared/bin/corevia"
   exit 0
 fi
@@ -149,7 +151,29 @@ read -r w h < <(geometry "$window")
 xdotool windowsize "$window" 600 900
 sleep 0.5
 
-echo "== a second launch tells the user and leaves the first alone"
+active() { xprop -root _NET_ACTIVE_WINDOW | awk '{ print $NF }'; }
+shot() { [ -n "${COREVIA_SHOTS:-}" ] && xwd -root -silent > "$COREVIA_SHOTS/$1.xwd" || true; }
+
+echo "== a second launch brings the first window in front and ends"
+xmessage -name front -geometry 500x400+80+500 "a window in front" > /dev/null 2>&1 &
+pids+=($!)
+front="$(wait_window '^front$')" || fail "no window in front"
+timeout 5 xdotool windowactivate --sync "$front" 2>/dev/null || true
+sleep 0.5
+[ "$(( $(active) ))" = "$front" ] || fail "the other window is not in front"
+shot second-before
+status=0
+timeout 10 "$corevia" > "$work/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the second launch ended with status $status"
+for _ in $(seq 100); do [ "$(( $(active) ))" = "$window" ] && break; sleep 0.05; done
+[ "$(( $(active) ))" = "$window" ] || fail "the first window did not come forward (active: $(active))"
+sleep 0.5
+shot second-after
+[ "$(windows | wc -l)" = 1 ] || fail "windows called Corevia: $(windows | wc -l)"
+kill -0 "$app" 2>/dev/null || fail "the first Corevia ended"
+
+echo "== where the first cannot be asked, a second launch tells the user and leaves the first alone"
+rm -f "$work/data/corevia/corevia.sock"
 "$corevia" > "$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")
@@ -199,4 +223,4 @@ wait "$app" || status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 grep -qxF "$set_line" "$save" || fail "the set ($set_line) is not on disk: $(cat "$save")"
 
-echo "window manager test: 4 passed, 0 failed"
+echo "window manager test: 5 passed, 0 failed"

@@ -437,8 +437,8 @@
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
       backlog: () => Module._cv_backlog(),
-      ...(hooks.api || {}),
       ...CoreviaPageFiles.api(Module),
+      ...(hooks.api || {}),
     });
     hook('started', { openTab, showNotice });
 

@@ -315,9 +315,10 @@ test('the sponsor message is closed through the mirror, and by Enter', async () 
         await new Promise((r) => setTimeout(r, 50));
       }
       assert.ok((await buttons(page)).includes(close), (await buttons(page)).join(', '));
-      // Only the close button is there for a screen reader.
+      // Only the close button is there for a screen reader (beside the
+      // page's own menu, outside the canvas).
       const { roles } = await spoken(page);
-      assert.deepEqual(roles.filter(([r]) => r === 'button').map(([, n]) => n), [close]);
+      assert.deepEqual(roles.filter(([r]) => r === 'button').map(([, n]) => n).filter((n) => n !== 'Menu'), [close]);
       if (how === 'mirror') {
         await evaluate(page, `[...document.querySelectorAll('#mirror button')].find((b) => b.textContent === ${JSON.stringify(close)}).click(), true`);
       } else {

@@ -229,7 +229,7 @@ test('a tap made while owed frames are caught up changes nothing', async () => {
   const server = await h.serve();
   const browser = await h.launch(h.profile());
   try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: CATCH_UP, cpu: 10 });
+    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: CATCH_UP, cpu: 50 });
     await runOnPage(page, 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850');
     assert.match(await h.read(page, 'screens'), /rest_control/);
     const before = await h.read(page, 'state');

@@ -60,25 +60,20 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 export HOME="$work/home" SDL_AUDIODRIVER=dummy
 save="$work/data/corevia/savedata.ini"
 
-# An X server that answers. Its number is out before it answers, on a
-# busy machine one may give up while starting, and servers started at the
-# same moment can race for one number: it is given ten tries, a little
-# apart at random.
+# An X server that answers. Servers started at the same moment (other
+# tests) can race for a number, and this Xvfb keeps no lock files: a number
+# drawn at random, and the server ours only if it still runs once it
+# answers; ten tries.
 x_answers() { xprop -root > /dev/null 2>&1; }
 for try in $(seq 10); do
-  : > "$work/display"
-  exec 3> "$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
+  export DISPLAY=":$((RANDOM % 30000 + 1000))"
+  Xvfb "$DISPLAY" -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
   x=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
   for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
-  if x_answers; then pids+=("$x"); break; fi
+  if x_answers && sleep 0.3 && kill -0 "$x" 2>/dev/null; then pids+=("$x"); break; fi
   echo "the X server did not answer (try $try)"
   kill "$x" 2>/dev/null || true
   wait "$x" 2>/dev/null || true
-  sleep "0.$((RANDOM % 9 + 1))"
 done
 x_answers || fail "no X server"
 

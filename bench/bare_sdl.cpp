@@ -1,10 +1,11 @@
 // The bare SDL program the app is measured against: video up, a window as
 // the app makes it (same size and flags), a renderer on the path asked
 // for, one cleared frame presented; then either quit, or (--idle) wait for
-// events at 30 frames a second drawing nothing, as a still screen does,
-// until told to quit.
+// events at 30 frames a second drawing nothing, as a still screen did, or
+// (--wait) wait for events with no timeout at all, the floor of a still
+// screen; until told to quit.
 //
-//   bare_sdl [--renderer software|NAME] [--idle]
+//   bare_sdl [--renderer software|NAME] [--idle | --wait]
 //
 // --renderer software: SDL's software renderer drawing into the window
 // surface, which goes to the display without GL (the app's path where GL
@@ -52,16 +53,24 @@ void idle() {
   }
 }
 
+// Nothing but the event wait: what a program that sleeps until input costs.
+void wait_only() {
+  SDL_Event e;
+  while (SDL_WaitEvent(&e))
+    if (e.type == SDL_QUIT) return;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string path;
-  bool stay = false;
+  bool stay = false, wait = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc) path = argv[++i];
     else if (std::strcmp(argv[i], "--idle") == 0) stay = true;
+    else if (std::strcmp(argv[i], "--wait") == 0) wait = true;
     else {
-      std::fprintf(stderr, "usage: bare_sdl [--renderer software|NAME] [--idle]\n");
+      std::fprintf(stderr, "usage: bare_sdl [--renderer software|NAME] [--idle | --wait]\n");
       return 2;
     }
   }
@@ -89,7 +98,8 @@ int main(int argc, char** argv) {
   SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
-  if (stay) idle();
+  if (wait) wait_only();
+  else if (stay) idle();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -7,10 +7,18 @@
 // - time to the first drawn frame (all of the first screen's pictures in)
 //   with the CPU throttled 4x, cold (empty profile) and warm (a second
 //   visit, from the service worker's cache): median of 5;
-// - CPU on screens that stand still (settings), that change once a second
-//   (a rest) and that animate (the main menu's icon, 7.5 frames a second),
-//   over 15 s each on the real clock: the page's main thread (DevTools'
-//   TaskDuration) and every Chromium process together (/proc).
+// - the first drawn frame, cold, also on a slow 4G network (DevTools'
+//   "Slow 4G": 1.44 Mbit/s down, 562.5 ms round trip);
+// - CPU on screens that stand still (settings, record page 1, the day
+//   done), that change once a second (a rest) and that animate (the main
+//   menu's icon, 7.5 frames a second), over 15 s each on the real clock:
+//   the page's main thread (DevTools' TaskDuration) and every Chromium
+//   process together (/proc); beside a bare page with a canvas and no loop
+//   at all (the floor of a still page) and one with an empty
+//   animation-frame loop.
+//
+// - the first drawn frame against a bare canvas page, cold, 4x CPU, with and
+//   without a slow 4G profile (firstFrameAgainstBare).
 //
 //   bench/web.js        (after tools/web --build; tools/install-web-deps test)
 'use strict';
@@ -20,6 +28,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const h = require('../tests/runtimes/web/browser/harness');
+const { PredefinedNetworkConditions } = require('../tests/runtimes/web/browser/node_modules/puppeteer-core');
 
 const RUNS = 5;
 const WINDOW_S = 15;
@@ -60,10 +69,11 @@ async function workerReady(page) {
   }, { timeout: 60000, polling: 100 });
 }
 
-async function visit(browser, url, cpu) {
+async function visit(browser, url, cpu, network) {
   const page = await browser.newPage();
   await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
   if (cpu > 1) await page.emulateCPUThrottling(cpu);
+  if (network) await page.emulateNetworkConditions(network);
   await page.goto(url);
   const ms = await firstFrame(page);
   return { page, ms };
@@ -99,8 +109,10 @@ async function cpuOn(browser, url, taps) {
   await new Promise((r) => setTimeout(r, 1500));
   for (const tap of taps) {
     if (tap === 'ok') {
-      await h.waitFor(page, () => document.querySelector('#prompt[open]'));
-      await h.tapElement(page, '#prompt-ok');
+      // The fitness test, asked only until it is answered once in the profile.
+      const asked = await h.waitFor(page, () => document.querySelector('#prompt[open]') !== null, [],
+        { timeout: 3000 }).catch(() => false);
+      if (asked) await h.tapElement(page, '#prompt-ok');
     } else {
       await h.touch(page, await h.canvasPoint(page, tap[0], tap[1]));
     }
@@ -122,15 +134,17 @@ async function cpuOn(browser, url, taps) {
 }
 
 // The same measure on a bare page with a canvas as large as the app's,
-// drawn once, and an empty animation-frame loop: what the browser itself
-// costs at 60 callbacks a second.
-async function cpuBare(browser) {
+// drawn once, and then either nothing at all (the floor of a still page)
+// or an empty animation-frame loop (what the browser costs at 60 callbacks
+// a second).
+async function cpuBare(browser, loop) {
   const page = await browser.newPage();
   await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
   await page.setContent(`<body style="margin:0;background:#202124"><canvas style="display:block;width:100vw;height:100vh"></canvas>
 <script>const c = document.querySelector('canvas'); c.width = innerWidth * devicePixelRatio;
 c.height = innerHeight * devicePixelRatio; const g = c.getContext('2d', { alpha: false });
-g.fillStyle = '#fff'; g.fillRect(0, 388, c.width, 1755); (function f() { requestAnimationFrame(f); })();</script></body>`);
+g.fillStyle = '#fff'; g.fillRect(0, 388, c.width, 1755);
+${loop ? '(function f() { requestAnimationFrame(f); })();' : ''}</script></body>`);
   await new Promise((r) => setTimeout(r, 2000));
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -141,6 +155,61 @@ g.fillStyle = '#fff'; g.fillRect(0, 388, c.width, 1755); (function f() { request
   const wall = (Date.now() - t0) / 1000, main = (await task()) - main0, all = (cpuTicks(pid) - all0) / 100;
   await page.close();
   return { main: 100 * main / wall, all: 100 * all / wall };
+}
+
+// The first drawn frame on cold visits against a bare page in the same run,
+// interleaved: a 640 x 960 canvas drawing one of the app's SVGs and a text,
+// served the same way. At 4x CPU throttling, with no network throttling and
+// with a slow 4G profile (150 ms, 1.6 Mbit/s down, 750 kbit/s up). The goal
+// is at most 1.3x the bare page's.
+async function firstFrameAgainstBare(runs = 7) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-bare-'));
+  fs.copyFileSync(path.join(h.ROOT, 'assets', 'images', 'icon-0.svg'), path.join(dir, 'icon.svg'));
+  fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><meta name="viewport" content="width=device-width">
+<body style="margin:0;background:#202124"><canvas id="c" width="640" height="960" style="width:100vw;height:100vh"></canvas>
+<script src="bare.js"></script>`);
+  fs.writeFileSync(path.join(dir, 'bare.js'), `const ctx = document.getElementById('c').getContext('2d');
+const img = new Image();
+img.onload = () => {
+  ctx.fillStyle = '#fff'; ctx.fillRect(0, 0, 640, 960); ctx.drawImage(img, 192, 300, 256, 256);
+  ctx.fillStyle = '#000'; ctx.font = 'bold 42px sans-serif'; ctx.fillText('Corevia', 240, 130);
+  performance.mark('bare-first-frame');
+};
+img.src = 'icon.svg';`);
+  const bareServer = await h.serve(dir);
+  const app = await tallyServer();
+  const rows = [];
+  try {
+    for (const [net, conditions] of [['no network throttle', null],
+      ['slow 4G', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }]]) {
+      const times = { app: [], bare: [] };
+      for (let i = 0; i < runs; ++i) {
+        for (const [which, url, mark] of [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']]) {
+          const browser = await h.launch(h.profile());
+          const page = await browser.newPage();
+          await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
+          await page.emulateCPUThrottling(4);
+          if (conditions) {
+            const cdp = await page.createCDPSession();
+            await cdp.send('Network.enable');
+            await cdp.send('Network.emulateNetworkConditions', conditions);
+          }
+          await page.goto(url);
+          await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, { timeout: 120000, polling: 50 }, mark);
+          times[which].push(await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark));
+          await browser.close();
+        }
+      }
+      const a = median(times.app), b = median(times.bare);
+      rows.push([`first drawn frame, cold, 4x CPU, ${net}: app / bare canvas page`,
+        `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x']);
+    }
+  } finally {
+    bareServer.close();
+    app.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+  return rows;
 }
 
 async function main() {
@@ -176,34 +245,62 @@ async function main() {
       await browser.close();
     }
     rows.unshift(['first drawn frame, cold, 4x CPU throttle', `${median(cold).toFixed(0)} ms`, '< 1000 ms']);
+    // Cold first visits on a slow phone network.
+    const slow = [];
+    for (let i = 0; i < RUNS; ++i) {
+      const browser = await h.launch(h.profile());
+      const { page, ms } = await visit(browser, server.url, 4, PredefinedNetworkConditions['Slow 4G']);
+      slow.push(ms);
+      await page.close();
+      await browser.close();
+    }
+    rows.splice(1, 0, ['first drawn frame, cold, slow 4G (1.44 Mbit/s, 563 ms RTT), 4x CPU throttle',
+      `${median(slow).toFixed(0)} ms`, '-']);
     rows.unshift(['bytes sent, cold visit, all cached by the worker', `${(bytes.all / 1000).toFixed(0)} kB in ${bytes.allN} files`, '-']);
     rows.unshift(['bytes sent, cold visit, to the first drawn frame', `${(bytes.first / 1000).toFixed(0)} kB in ${bytes.firstN} files`, '< 1 MB']);
 
     // CPU on the real clock, in a profile that has the build cached.
     const browser = await h.launch(h.profile());
     await (await visit(browser, server.url, 1)).page.close();
-    for (const [what, taps] of [
-      ['CPU, settings (still)', [[320, 850]]],
-      ['CPU, rest countdown (1 draw/s)', [[320, 550], 'ok', [320, 750], [320, 850]]],
-      ['CPU, main menu (icon animates, 7.5 draws/s)', []],
+    // The floor first: the goals of the still screens are against it.
+    const still = await cpuBare(browser, false);
+    const loop = await cpuBare(browser, true);
+    const pct = (v) => `${v.toFixed(3)}% core`;
+    const day = [[320, 550], 'ok', [320, 750], [320, 850], [320, 850], [320, 850], [320, 850], [320, 850], [320, 750]];
+    for (const [what, taps, kind, isStill] of [
+      ['CPU, settings (still)', [[320, 850]], 'setting_control', true],
+      ['CPU, record page 1 (still)', [[320, 790]], 'record_control', true],
+      ['CPU, day done (still)', day, 'day_done_control', true],
+      ['CPU, rest countdown (1 draw/s)', [[320, 550], 'ok', [320, 750], [320, 850]], 'rest_control', false],
+      ['CPU, main menu (icon animates, 7.5 draws/s)', [], 'start_control', false],
     ]) {
       const r = await cpuOn(browser, server.url, taps);
-      rows.push([`${what}: page main thread`, `${r.main.toFixed(2)}% core`, '-']);
-      rows.push([`${what}: all Chromium processes`, `${r.all.toFixed(2)}% core`, '-']);
-      if (!r.screens.includes(what.includes('settings') ? 'setting_control' : what.includes('rest') ? 'rest_control' : 'start_control'))
-        console.error(`bench/web: ${what}: on ${r.screens}`);
+      const times = r.all / still.all;
+      rows.push([`${what}: page main thread`, pct(r.main), isStill ? '<= 0.1% core' + (r.main <= 0.1 ? '' : ' NO') : '-']);
+      rows.push([`${what}: all Chromium processes (${times.toFixed(2)}x the idle page)`, pct(r.all),
+        isStill ? '<= 1.5x the idle page' + (times <= 1.5 ? '' : ' NO') : '-']);
+      if (!r.screens.includes(kind)) console.error(`bench/web: ${what}: on ${r.screens}`);
     }
-    const bare = await cpuBare(browser);
-    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: main thread', `${bare.main.toFixed(2)}% core`, '-']);
-    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: all processes', `${bare.all.toFixed(2)}% core`, '-']);
+    rows.push(...await firstFrameAgainstBare());
+    rows.push(['CPU, bare page, same canvas, nothing running: main thread', pct(still.main), '-']);
+    rows.push(['CPU, bare page, same canvas, nothing running: all processes', pct(still.all), '-']);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: main thread', pct(loop.main), '-']);
+    rows.push(['CPU, bare page, same canvas, empty animation-frame loop: all processes', pct(loop.all), '-']);
     await browser.close();
   } finally {
     server.close();
   }
   const width = Math.max(...rows.map((r) => r[0].length));
+  console.log(`bench/web.js, ${new Date().toISOString().slice(0, 16).replace('T', ' ')} UTC`);
   console.log(`${'figure'.padEnd(width)}  ${'web build'.padEnd(22)}  goal`);
   console.log(`${'-'.repeat(width)}  ${'-'.repeat(22)}  ----------`);
   for (const [a, b, c] of rows) console.log(`${a.padEnd(width)}  ${b.padEnd(22)}  ${c}`);
+  // --markdown FILE: the same rows as a Markdown table (docs/performance.md).
+  const md = process.argv.indexOf('--markdown');
+  if (md > 0 && process.argv[md + 1]) {
+    const lines = ['| figure | web build | goal |', '|---|---|---|', ...rows.map((r) => `| ${r.join(' | ')} |`)];
+    fs.writeFileSync(process.argv[md + 1], lines.join('\n') + '\n');
+  }
   console.log(`\nmachine: nproc ${os.cpus().length}, ${os.cpus()[0].model.trim()}, Chromium headless ${(await (async () => {
     const b = await h.launch(h.profile());
     const v = await b.version();

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "core/save_store.h"
+#include "runtimes/common/chime_wave.h"
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
 #include "runtimes/web/save_keeper.h"
 #include "runtimes/web/semantics_json.h"
+#include "runtimes/web/web_records.h"
+#include "core/records_transfer.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -34,10 +38,12 @@ struct page_app {
   web::save_keeper keeper{files, [this] { return !store || store->retry(); },
                           [this] { return store && store->unsaved(); },
                           [this] { return !app || app->flush(); }};
+  std::unique_ptr<web::web_import> import;
+  records::checked_import checked;  // the file the page was handed last
   std::string out;  // the last text handed to the page
   semantics_list said;  // what the page's mirror was last told
   int said_version = 0;
-  std::vector<float> click;
+  std::vector<float> click, chime;
 };
 
 page_app& page() {
@@ -134,6 +140,12 @@ EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
   return page().click.data();
 }
 EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
+// The rest-end chime's samples, the desktop's wave.
+EMSCRIPTEN_KEEPALIVE const float* cv_chime_wave(int rate) {
+  page().chime = chime_wave(rate);
+  return page().chime.data();
+}
+EMSCRIPTEN_KEEPALIVE int cv_chime_wave_length() { return static_cast<int>(page().chime.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
 // The accessible mirror: a number that changes when what the frame shows
@@ -177,6 +189,43 @@ EMSCRIPTEN_KEEPALIVE const char* cv_file_bytes(const char* path) {
   return hand_over(f.state == file_state::found ? std::move(f.bytes) : std::string());
 }
 EMSCRIPTEN_KEEPALIVE int cv_out_length() { return static_cast<int>(page().out.size()); }
+// Records to take along. Texts for the page: a first line "ok" or "no",
+// then the message (and for a checked import, "total days level").
+EMSCRIPTEN_KEEPALIVE const char* cv_export() {
+  page_app& p = page();
+  if (!p.store) return hand_over("no\nCorevia has not started.");
+  const records::exported e = records::export_bytes(p.files, *p.store);
+  // The bytes stay in `out` after the first line's length: "ok N\nMESSAGE\n" + bytes.
+  if (!e.ok) return hand_over("no\n" + e.message);
+  std::string head = "ok " + std::to_string(e.bytes.size()) + "\n" + e.message + "\n";
+  return hand_over(head + e.bytes);
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_import_check(const char* bytes, int n) {
+  page_app& p = page();
+  p.checked = records::check_import_bytes(std::string(bytes, static_cast<std::size_t>(n)));
+  if (!p.checked.ok) return hand_over("no\n" + p.checked.message);
+  const records::summary& s = p.checked.holds;
+  return hand_over("ok\n" + p.checked.message + "\n" + real_text(s.total) + " " + real_text(s.days) + " " +
+                   std::to_string(s.level));
+}
+EMSCRIPTEN_KEEPALIVE const char* cv_import_apply() {
+  page_app& p = page();
+  if (!p.store || !p.os) return hand_over("no\nCorevia has not started.");
+  if (!p.import) p.import = std::make_unique<web::web_import>(p.files, *p.store);
+  const records::outcome o = p.import->begin(p.checked, records::stamp_text(p.os->clock.now()));
+  p.checked = {};
+  return hand_over((o.ok ? "ok\n" : "no\n") + o.message);
+}
+// 0: saving, 1: stored, -1: refused and undone, 2: none.
+EMSCRIPTEN_KEEPALIVE int cv_import_state() {
+  if (!page().import) return 2;
+  switch (page().import->poll()) {
+    case web::web_import::state::saving: return 0;
+    case web::web_import::state::done: return 1;
+    case web::web_import::state::undone: return -1;
+    default: return 2;
+  }
+}
 EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }
 

@@ -43,6 +43,13 @@ std::vector<file_change> web_file_system::differences() const {
   return changes;
 }
 
+void web_file_system::revert(const std::string& path) {
+  const std::string p = std::filesystem::path(path).lexically_normal().string();
+  const auto it = stored_.find(p);
+  if (it == stored_.end()) files_.erase(p);
+  else files_[p] = {it->second, next_version_++};
+}
+
 std::size_t web_file_system::unsaved() const { return differences().size(); }
 
 file_read web_file_system::read(const std::filesystem::path& path) {

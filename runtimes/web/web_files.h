@@ -61,6 +61,8 @@ class web_file_system final : public file_system {
   void flushed(long long ticket, bool stored);
   // Sends what the page's store is not known to hold, if anything.
   void flush();
+  // Puts `path` back as the page's store holds it, sending nothing.
+  void revert(const std::string& path);
 
   // The last answer was a refusal and nothing stored since.
   bool refused() const { return refused_; }

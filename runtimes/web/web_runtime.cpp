@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/canvas_press.h"
 #include "runtimes/common/feed_address.h"
 
 namespace corevia::web {
@@ -169,13 +170,8 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     const std::optional<long long> owable = sleep_.owable();
     const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
     const bool answers = backlog_ <= 1 && !answers_.empty();
-    if (sleep_.still() && !answers && (!presses || hold_press)) {
-      sleep_.owe();
-      clock_.ran();
-      ++run;
-      continue;
-    }
-    run_one_frame();
+    if (sleep_.still() && !answers && (!presses || hold_press)) sleep_.owe();
+    else run_one_frame();
     clock_.ran();
     ++run;
     // The clock is read every few frames: reading it costs more than a frame.
@@ -191,17 +187,17 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
-  if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
+  if (!(sink_.changed() || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
   if (dirty_) painter_.forget_picture();
-  painter_.paint(sink_.latest, ads, width_, height_);
-  sink_.changed = false;
+  painter_.paint(sink_.latest(), ads, width_, height_);
+  sink_.take_changed();
   dirty_ = false;
   shown_ads_ = ads;
   return true;
 }
 
 double web_runtime::sleep_ms(double now_ms) const {
-  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || input_->presses_waiting() ||
+  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed() || !sleep_.still() || input_->presses_waiting() ||
       !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
     return 0;
   std::optional<double> at;  // the wall clock's ms
@@ -211,7 +207,8 @@ double web_runtime::sleep_ms(double now_ms) const {
     at = at ? std::min(*at, fire_at) : fire_at;
   }
   if (!at) return -1;
-  return std::max(*at - now_ms, 1.0);
+  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
+  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {
@@ -222,13 +219,10 @@ void web_runtime::resize(int width, int height) {
 }
 
 void web_runtime::press_at(double x, double y) {
-  const canvas_fit fit = canvas_fit::fit(width_, height_);
-  if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
-  const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
-  if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
   // Made while owed frames run, it was aimed at a screen already gone.
   if (catching_up()) return;
-  input_->route(press{cx, cy});
+  // As the window maps its presses; none in a bar.
+  if (const std::optional<press> p = press_on_canvas(canvas_fit::fit(width_, height_), x, y)) input_->route(*p);
 }
 
 bool web_runtime::key(app_key k) {

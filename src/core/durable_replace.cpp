@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 namespace corevia {
 
@@ -37,7 +38,7 @@ bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner)
 }
 
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const std::string_view> pieces) {
+                     std::span<const write_part> parts) {
   const std::filesystem::path target = files.resolve(file);
   if (target.empty() || !target.has_filename()) return false;
   const std::filesystem::path folder = target.parent_path();
@@ -54,7 +55,22 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
     handle = files.open_new(temp);
   }
   if (handle < 0) return false;
-  bool written = files.write_all(handle, pieces);
+  // Runs of bytes go out together; runs of an open file are copied.
+  bool written = true;
+  std::vector<std::string_view> run;
+  for (const write_part& p : parts) {
+    if (!written) break;
+    if (!p.source) {
+      if (!p.bytes.empty()) run.push_back(p.bytes);
+      continue;
+    }
+    if (!run.empty()) written = files.write_all(handle, run);
+    run.clear();
+    written = written && files.copy(handle, *p.source, p.offset, p.count);
+  }
+  if (written && !run.empty()) written = files.write_all(handle, run);
+  for (const write_part& p : parts)
+    if (p.source && !p.source->unchanged()) written = false;
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
   if (!written || !closed || !files.rename(temp, target)) {
@@ -64,9 +80,34 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
   return files.sync_folder(folder);
 }
 
+bool durable_replace(file_system& files, const std::filesystem::path& file,
+                     std::span<const std::string_view> pieces) {
+  std::vector<write_part> parts;
+  parts.reserve(pieces.size());
+  for (std::string_view p : pieces) parts.push_back({p});
+  return durable_replace(files, file, parts);
+}
+
 bool durable_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes) {
   const std::string_view pieces[] = {bytes};
   return durable_replace(files, file, pieces);
+}
+
+bool quick_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path temp =
+      file.parent_path() / temp_name(file.filename().string(), files.process_id());
+  int handle = files.open_new(temp);
+  if (handle < 0) {
+    files.remove(temp);  // left by a dead process that had this number
+    handle = files.open_new(temp);
+  }
+  if (handle < 0) return false;
+  const bool written = files.write(handle, bytes);
+  if (!files.close(handle) || !written || !files.rename(temp, file)) {
+    files.remove(temp);
+    return false;
+  }
+  return true;
 }
 
 void remove_stale_temps(file_system& files, const std::filesystem::path& file) {

@@ -18,7 +18,15 @@ namespace corevia {
 // it was and no temporary file stays behind.
 bool durable_replace(file_system& files, const std::filesystem::path& file,
                      std::span<const std::string_view> pieces);
+// The same with parts copied from open files; it fails when a source was
+// written in place meanwhile (what is copied would not be what was read).
+bool durable_replace(file_system& files, const std::filesystem::path& file,
+                     std::span<const write_part> parts);
 bool durable_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes);
+
+// Replaces `file` atomically (a temporary renamed over it) but flushes
+// nothing: for what may be lost in a power cut because it is made again.
+bool quick_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes);
 
 // Whether a folder entry is a temporary file of `file_name`, whichever
 // process wrote it; and the process number in its name (0: none).

@@ -41,4 +41,17 @@ bool file_system::write_all(int handle, std::span<const std::string_view> pieces
   return written;
 }
 
+bool file_system::copy(int handle, file_reader& source, std::size_t offset, std::size_t count) {
+  constexpr std::size_t kBuffer = 256 * 1024;
+  std::string buffer(std::min(count, kBuffer), '\0');
+  while (count > 0) {
+    const std::size_t want = std::min(count, buffer.size());
+    if (source.read_at(offset, want, buffer.data()) != want) return false;
+    if (!write(handle, std::string_view(buffer.data(), want))) return false;
+    offset += want;
+    count -= want;
+  }
+  return true;
+}
+
 }  // namespace corevia

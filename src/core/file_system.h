@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ class file_reader {
   // Copies up to `count` bytes from `offset` to `out`; fewer only at the
   // end, or when the file shrank after it was opened.
   virtual std::size_t read_at(std::size_t offset, std::size_t count, char* out) = 0;
+  // The file's identity when it was opened, where it is known.
+  virtual std::optional<file_identity> identity() const { return std::nullopt; }
+  // False once the open file was written in place after it was opened
+  // (its size or times changed): what was read of it may be stale.
+  virtual bool unchanged() { return true; }
 };
 
 // Bytes in memory, handed out in parts as a file on disk would be: what a
@@ -63,6 +69,15 @@ class memory_reader final : public file_reader {
 struct file_open {
   file_state state = file_state::missing;
   std::unique_ptr<file_reader> reader;  // when found
+};
+
+// A part of a file being written: these bytes, or `count` bytes of a file
+// a reader has open, from `offset` (copied from file to file, not through
+// memory, where the system can).
+struct write_part {
+  std::string_view bytes;
+  file_reader* source = nullptr;
+  std::size_t offset = 0, count = 0;
 };
 
 class file_system {
@@ -88,6 +103,11 @@ class file_system {
   // Writes `pieces` in order. By default small pieces are gathered and
   // written together; a system that writes a list in one call does so.
   virtual bool write_all(int handle, std::span<const std::string_view> pieces);
+  // Appends `count` bytes of `source` from `offset`; false when it could
+  // not copy them all (the source shrank, the disk refused). By default
+  // through a buffer of a bounded size; a system that copies from file to
+  // file in the kernel does so.
+  virtual bool copy(int handle, file_reader& source, std::size_t offset, std::size_t count);
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

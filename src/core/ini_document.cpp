@@ -10,10 +10,6 @@ namespace corevia {
 
 using namespace ini_line;
 
-namespace {
-
-bool ends_line(char c) { return c == '\n' || c == '\r'; }
-}  // namespace
 
 ini_document::ini_document(kept_text text) : text_(std::move(text)) {
   // Lines this document adds end as the file's first line does.
@@ -56,6 +52,7 @@ void ini_document::note_line(std::size_t begin, std::string_view content, std::s
 void ini_document::index() const {
   if (indexed_) return;
   indexed_ = true;
+  ++learned_;
   std::size_t begin = 0;  // always the start of a line
   while (begin < text_.size()) {
     const std::string_view window = text_.scan(begin, std::min(text_.size(), begin + text_.scan_size()));
@@ -157,7 +154,7 @@ std::optional<std::pair<std::size_t, std::size_t>> ini_document::last_line(const
       }
       before = held_at;
     }
-    if (begin >= held_at) {
+    if (begin >= held_at && content_end <= held_at + held.size()) {
       if (pred(held.substr(begin - held_at, content_end - begin))) return std::pair{begin, next};
     } else {
       // A line longer than a window.
@@ -215,9 +212,28 @@ std::optional<ini_document::spot> ini_document::find(std::string_view section, s
   index();
   const auto s = sections_.find(lower_case(section));
   if (s == sections_.end()) return std::nullopt;
-  for (auto b = s->second.rbegin(); b != s->second.rend(); ++b)
-    if (const auto found = find_in_text(blocks_[*b], key)) return found;
+  const long long whole = whole_key(key);
+  for (auto b = s->second.rbegin(); b != s->second.rend(); ++b) {
+    const block& in = blocks_[*b];
+    if (whole >= 0 && in.top >= -1 && whole > in.top) continue;  // past its highest
+    if (const auto found = find_in_text(in, key)) return found;
+    if (whole >= 0 && in.top == -2) top_of(in);
+  }
   return std::nullopt;
+}
+
+long long ini_document::top_of(const block& b) const {
+  if (b.top != -2) return b.top;
+  long long top = -1;
+  last_line(b, [&top](std::string_view text) {
+    if (const auto parsed = parse_key_line(text)) top = std::max(top, whole_key(parsed->key));
+    return false;  // every line
+  });
+  if (text_.intact()) {
+    b.top = top;
+    ++learned_;
+  }
+  return top;
 }
 
 std::string ini_document::line_at(const spot& s) const {
@@ -254,32 +270,12 @@ std::optional<std::string> ini_document::number_text(std::string_view section, s
   return std::string(split_note(*r).number);
 }
 
-std::vector<std::string> ini_document::keys(std::string_view section) const {
-  std::vector<std::string> out;
-  const std::string name = lower_case(section);
-  index();
-  if (const auto s = sections_.find(name); s != sections_.end())
-    for (const std::size_t b : s->second)
-      last_line(blocks_[b], [&out](std::string_view text) {
-        if (const auto parsed = parse_key_line(text)) out.emplace_back(parsed->key);
-        return false;  // every line
-      });
-  for (const auto& [added, where] : added_) {
-    if (added.first != name) continue;
-    const std::string line = line_at(where);
-    if (const auto parsed = parse_key_line(line)) out.emplace_back(parsed->key);
-  }
-  return out;
-}
-
 std::size_t ini_document::insertion_offset(const block& b) const {
   const auto line = last_line(b, [](std::string_view text) { return parse_key_line(text).has_value(); });
   return line ? line->second : b.body_begin;
 }
 
 void ini_document::set(std::string_view section, std::string_view key, std::string_view value) {
-  // An edit is written with the whole text: it is taken in now.
-  text_.whole();
   if (const auto s = find(section, key)) {
     const std::string old = line_at(*s);
     const auto line = parse_key_line(old);
@@ -323,61 +319,6 @@ void ini_document::set(std::string_view section, std::string_view key, std::stri
   }
   appended_[block].lines.push_back({std::move(line)});
   added_[name] = spot{spot::in::appended, block, appended_[block].lines.size() - 1};
-}
-
-std::vector<std::string_view> ini_document::pieces() const {
-  const std::string_view text = text_.whole();
-  std::vector<std::string_view> out;
-  out.reserve(2 * (replaced_.size() + inserted_.size()) + 4 * appended_.size() + 2);
-  std::size_t at = 0;
-  auto r = replaced_.begin();
-  auto i = inserted_.begin();
-  while (r != replaced_.end() || i != inserted_.end()) {
-    // Lines added at an offset go before a replaced line starting there.
-    if (i != inserted_.end() && (r == replaced_.end() || i->first <= r->first)) {
-      out.push_back(text.substr(at, i->first - at));
-      at = i->first;
-      // A line added after a last line without an ending gives it one.
-      if (at == text.size() && !text.empty() && !ends_line(text.back())) out.push_back(eol_);
-      for (const added_line& l : i->second) {
-        out.push_back(l.text);
-        out.push_back(eol_);
-      }
-      ++i;
-    } else {
-      out.push_back(text.substr(at, r->first - at));
-      out.push_back(r->second);
-      at = line_end(r->first);
-      ++r;
-    }
-  }
-  out.push_back(text.substr(at));
-  if (!appended_.empty()) {
-    // A new section starts on a line of its own.
-    const bool ends_open = inserted_.empty() || inserted_.rbegin()->first != text.size()
-                               ? !text.empty() && !ends_line(text.back())
-                               : false;
-    if (ends_open) out.push_back(eol_);
-    for (const added_block& b : appended_) {
-      out.push_back(b.header);
-      out.push_back(eol_);
-      for (const added_line& l : b.lines) {
-        out.push_back(l.text);
-        out.push_back(eol_);
-      }
-    }
-  }
-  return out;
-}
-
-std::string ini_document::serialize() const {
-  const std::vector<std::string_view> parts = pieces();
-  std::size_t size = 0;
-  for (std::string_view p : parts) size += p.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view p : parts) out += p;
-  return out;
 }
 
 }  // namespace corevia

@@ -58,8 +58,28 @@ class ini_document {
   void set(std::string_view section, std::string_view key, std::string_view value);
 
   // The whole text as it would be written, in order; the views point into
-  // this document and stay valid until it changes.
+  // this document and stay valid until it changes. This takes the whole
+  // kept text in; parts() does not.
   std::vector<std::string_view> pieces() const;
+  // The same as runs of the file read (to be copied from it, not read)
+  // and the changed lines between them.
+  std::vector<write_part> parts() const;
+  // The document of the file the parts were written to, over `reader`:
+  // it knows where each section starts without reading the file again.
+  // Should the file not be that text (another size), it is read afresh.
+  ini_document rebased(std::unique_ptr<file_reader> reader) const;
+  // Where each section starts, as a text to keep beside the file; empty
+  // when that is not known yet.
+  std::string index_text() const;
+  // Takes an index_text() made for this same file, after checking each
+  // header where it says; false, and nothing taken, when it does not fit.
+  bool adopt_index(std::string_view text);
+  bool indexed() const { return indexed_; }
+  // Changes when the document learns more of the file's layout.
+  unsigned learned() const { return learned_; }
+  std::size_t size() const { return text_.size(); }
+  // False once the file read was written in place after it was opened.
+  bool source_unchanged() const { return !text_.reader() || text_.reader()->unchanged(); }
   std::string serialize() const;
   // The text as it was read, before any edit.
   const std::string& original() const;
@@ -74,6 +94,10 @@ class ini_document {
  private:
   struct block {  // one [section] of the kept text and the lines up to the next
     std::size_t header_begin, body_begin, end;
+    // The highest key that is a whole number, once a lookup that missed
+    // learned it (-1: none; -2: not known): a log's next day is then
+    // known to be missing without another scan.
+    mutable long long top = -2;
   };
   struct added_line {
     std::string text;  // without its line ending
@@ -92,6 +116,20 @@ class ini_document {
   };
 
   void index() const;
+  // The written text: its parts, where each kept run and each line start
+  // of the kept text went, and where each added section's header went.
+  struct layout {
+    std::vector<write_part> parts;
+    struct kept_run {
+      std::size_t old_at, new_at, count;
+    };
+    std::vector<kept_run> kept;
+    std::map<std::size_t, std::size_t> starts;                // old offset -> new, of the first part there
+    std::vector<std::size_t> appended_at;
+    std::size_t size = 0;
+    bool headers_added = false;  // an added line that reads as a header
+  };
+  layout lay_out() const;
   // Notes a header line of the kept text: `content` is the line from
   // `begin` without its ending, `next` where the line after it starts.
   void note_line(std::size_t begin, std::string_view content, std::size_t next) const;
@@ -104,6 +142,8 @@ class ini_document {
   std::string line_at(const spot& s) const;
   // Where a new key of block `b` goes: after the last key line of its body.
   std::size_t insertion_offset(const block& b) const;
+  // The highest whole-number key of the kept lines of `b` (see block::top).
+  long long top_of(const block& b) const;
   std::size_t line_end(std::size_t begin) const;  // end of the line's content
   // Where the next line starts, after the ending at `content_end`.
   std::size_t line_after(std::size_t content_end) const;
@@ -119,6 +159,7 @@ class ini_document {
   std::string_view eol_ = "\n";  // ending of lines this document adds
 
   mutable bool indexed_ = false;
+  mutable unsigned learned_ = 0;
   mutable std::vector<block> blocks_;
   mutable std::unordered_map<std::string, std::vector<std::size_t>> sections_;  // lower-case name
 

@@ -86,6 +86,17 @@ inline bool needs_quotes(std::string_view v) {
   return false;
 }
 
+// A key that is a whole number of up to 18 digits, as a log's are; else -1.
+inline long long whole_key(std::string_view key) {
+  if (key.empty() || key.size() > 18) return -1;
+  long long v = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
 inline bool looks_numeric(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)

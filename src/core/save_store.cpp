@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/durable_replace.h"
+#include "core/kept_index.h"
 #include "core/number_text.h"
 #include "core/save_keys.h"
 
@@ -20,12 +21,6 @@ std::string lower_case(std::string_view s) {
   return out;
 }
 
-// The files the app writes in its folder, each replaced through a
-// temporary NAME.tmp-PID beside it.
-bool app_file(std::string_view name) {
-  return name.starts_with(save_store::kFileName) || name == "reminders.txt" || name == "renderer.txt";
-}
-
 }  // namespace
 
 save_store::save_store(file_system& files, std::filesystem::path folder,
@@ -39,53 +34,6 @@ save_store::save_store(file_system& files, std::filesystem::path folder,
     refresh();
     if (!pending_.empty() && loaded_ && readable_) commit();
   }
-}
-
-void save_store::sweep_temps() {
-  remove_stale_temps(files_, file_);
-  const long self = files_.process_id();
-  for (const std::string& entry : files_.list(folder_)) {
-    const std::size_t mark = entry.rfind(".tmp");
-    if (mark == std::string::npos || mark == 0) continue;
-    const std::string base = entry.substr(0, mark);
-    long owner = 0;
-    if (!app_file(base) || !is_temp_of(entry, base, &owner)) continue;
-    // At launch this process owns no temporary file yet.
-    if (owner == 0 || owner == self || !files_.process_alive(owner)) files_.remove(folder_ / entry);
-  }
-}
-
-void save_store::load_side_files() {
-  const file_read pending = files_.read(folder_ / kPendingName);
-  side_file side;
-  if (pending.state == file_state::found) {
-    side = parse_side_file(pending.bytes);
-    side_on_disk_ = true;
-    side_sources_ = side.sources;
-    launch_after_ = side.after;
-    launch_before_ = side.before;
-  }
-  // An earlier version kept writes made over defaults here; nothing read them.
-  std::vector<std::string> older;
-  for (const std::string& entry : files_.list(folder_))
-    if (entry.starts_with(kUnsavedPrefix) && entry.find(".tmp") == std::string::npos &&
-        std::find(side.sources.begin(), side.sources.end(), entry) == side.sources.end())
-      older.push_back(entry);
-  std::sort(older.begin(), older.end());
-  std::vector<save_op> older_ops;
-  for (const std::string& entry : older) {
-    const file_read r = files_.read(folder_ / entry);
-    if (r.state != file_state::found) continue;
-    const auto ops = ops_from_unsaved(r.bytes);
-    if (!ops) continue;  // not one of them: left alone
-    older_ops.insert(older_ops.end(), ops->begin(), ops->end());
-    side_sources_.push_back(entry);
-    side_current_ = false;
-  }
-  // The side file's own first: its "after" speaks of them alone.
-  pending_ = std::move(side.ops);
-  launch_ops_ = pending_.size();
-  pending_.insert(pending_.end(), older_ops.begin(), older_ops.end());
 }
 
 save_store::access save_store::open() {
@@ -137,6 +85,10 @@ bool save_store::reload(const file_stat& seen) {
   // Read where it is looked at: a log of years is not taken in whole until
   // something is written.
   ini_document fresh = found ? ini_document::over(std::move(opened.reader)) : ini_document{};
+  // Where its sections start, as learned before, if the file is that one.
+  const bool kept = found && kept_index::adopt(files_, file_, seen.id, fresh);
+  kept_index_for_ = kept ? std::optional(std::pair{seen.id, fresh.learned()}) : std::nullopt;
+  first_read_.reset();
   if (launch_after_) {
     // The side file's operations were being written when the last run
     // ended: a file that has them must not get them twice.
@@ -169,7 +121,7 @@ std::string save_store::stamp(std::string_view without_clock) const {
 }
 
 bool save_store::keep_damaged_copy() {
-  const std::string& bytes = doc_.original();
+  const std::string& bytes = (first_read_ ? *first_read_ : doc_).original();
   if (bytes.empty()) return true;
   const std::vector<std::string> entries = files_.list(folder_);
   for (const std::string& entry : entries) {
@@ -200,13 +152,20 @@ bool save_store::commit() {
     force_reload_ = true;
     return refused();
   }
+  // Written in place by another program since it was read: the writes are
+  // made again on the file as it is now.
+  if (!doc_.source_unchanged() && !reload(files_.identify(file_))) return refused();
   if (notes_.replaces_unreadable && !keep_damaged_copy()) return refused();
-  const std::vector<std::string_view> parts = doc_.pieces();
-  const std::uint64_t intended = content_hash(parts);
+  // The hash reads the whole text: only where a side file needs it.
+  const auto intended = [this] { return content_hash(doc_.pieces()); };
   // A crash between the save and the side file's removal must not make
   // the side file's operations twice.
-  const std::string_view base[] = {doc_.original()};
-  if (side_on_disk_ && !write_side_file(intended, content_hash(base))) return refused();
+  if (side_on_disk_) {
+    const std::string_view base[] = {doc_.original()};
+    if (!write_side_file(intended(), content_hash(base))) return refused();
+  }
+  // The unchanged runs are copied from the old file to the new one.
+  const std::vector<write_part> parts = doc_.parts();
   // Only this step's own result says whether the file holds the writes.
   if (!durable_replace(files_, file_, parts)) {
     // A step after the rename failed (the folder's fsync): the file holds
@@ -214,7 +173,7 @@ bool save_store::commit() {
     // are not made a second time over the file that has them.
     const file_read back = files_.read(file_);
     const std::string_view whole[] = {back.bytes};
-    if (back.state == file_state::found && content_hash(whole) == intended) {
+    if (back.state == file_state::found && content_hash(whole) == intended()) {
       const file_stat now = files_.identify(file_);
       if (now.state == file_state::found) identity_ = now.id;
     }
@@ -227,37 +186,24 @@ bool save_store::commit() {
   pending_.clear();
   last_write_ok_ = true;
   drop_side_files();
+  if (now.state == file_state::found) rebase(now.id);
   return true;
 }
 
-bool save_store::write_side_file(std::optional<std::uint64_t> after, std::optional<std::uint64_t> before) {
-  side_file side;
-  side.ops = pending_;
-  side.after = after;
-  side.before = before;
-  side.sources = side_sources_;
-  if (!durable_replace(files_, folder_ / kPendingName, side_file_text(side))) return false;
-  side_on_disk_ = true;
-  side_current_ = true;
-  // Now held by the side file: the older ones go.
-  for (const std::string& s : side_sources_) files_.remove(folder_ / s);
-  if (!side_sources_.empty()) files_.sync_folder(folder_);
-  side_sources_.clear();
-  return true;
+void save_store::rebase(const file_identity& written) {
+  // Over the new file, knowing where its sections are: the next save copies from it.
+  std::unique_ptr<file_reader> reader = kept_index::reopen(files_, file_, written);
+  if (!reader) return void(force_reload_ = true);  // replaced meanwhile: read at the next access
+  ini_document next = doc_.rebased(std::move(reader));
+  if (!first_read_) first_read_ = std::move(doc_);
+  doc_ = std::move(next);
+  keep_index();
 }
 
-void save_store::keep_aside() {
-  if (pending_.empty() || (side_on_disk_ && side_current_)) return;
-  write_side_file(std::nullopt);
-}
-
-void save_store::drop_side_files() {
-  if (side_on_disk_) files_.remove(folder_ / kPendingName);
-  for (const std::string& s : side_sources_) files_.remove(folder_ / s);
-  if (side_on_disk_ || !side_sources_.empty()) files_.sync_folder(folder_);
-  side_on_disk_ = false;
-  side_current_ = true;
-  side_sources_.clear();
+void save_store::keep_index() {
+  if (!identity_ || !doc_.indexed() || kept_index_for_ == std::pair{*identity_, doc_.learned()}) return;
+  kept_index::keep(files_, file_, *identity_, doc_);
+  kept_index_for_ = std::pair{*identity_, doc_.learned()};
 }
 
 void save_store::remove() {
@@ -272,6 +218,7 @@ void save_store::remove() {
   // Without this a power cut soon after a reset could bring the old file back.
   files_.sync_folder(target.empty() ? folder_ : target.parent_path());
   notes_ = {};
+  first_read_.reset();
   const file_stat left = files_.identify(file_);
   if (left.state == file_state::missing) {
     doc_ = ini_document{};
@@ -355,6 +302,7 @@ double save_store::access::set_level(int digit) {
 }
 
 void save_store::access::close() {
+  store_->keep_index();
   if (!dirty_) return;
   dirty_ = false;
   store_->commit();

@@ -125,6 +125,10 @@ class save_store {
   // Reloads from disk; false when the file could not be read.
   bool reload(const file_stat& seen);
   bool commit();
+  // After a save: the document over the file written (of identity `written`).
+  void rebase(const file_identity& written);
+  // Keeps where the file's sections start beside it (see kept_index).
+  void keep_index();
   bool keep_damaged_copy();
   // YYYYMMDD-HHMMSS of now, for the names of kept copies.
   std::string stamp(std::string_view without_clock) const;
@@ -143,6 +147,12 @@ class save_store {
   std::filesystem::path folder_, file_;
   std::function<date_time()> now_;
   ini_document doc_;
+  // The file whose index is kept beside it, and how much was learned then.
+  std::optional<std::pair<file_identity, unsigned>> kept_index_for_;
+  // The file as first read, while the document is over a later one that
+  // this store wrote: a copy kept before replacing a value that could not
+  // be read is of the file as it was.
+  std::optional<ini_document> first_read_;
   std::optional<file_identity> identity_;  // of the file doc_ was read from; none: no file
   bool loaded_ = false;    // doc_ holds the file as it was once read
   bool readable_ = true;   // the last look at the file could read it

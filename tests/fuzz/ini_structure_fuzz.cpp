@@ -197,6 +197,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.get(k.first, k.second) != before[k]) fail("an unrelated key changed", k.first + "/" + k.second);
   }
 
+  // The written file as the store reads it after a save: over the new
+  // file with the index carried over from the edits, and with that index
+  // kept and taken back, it reads as the file read afresh.
+  ini_document rebased = in_parts.rebased(std::make_unique<memory_reader>(written));
+  ini_document kept = ini_document::over(std::make_unique<memory_reader>(written));
+  if (rebased.indexed() && !kept.adopt_index(rebased.index_text())) fail("a carried index does not fit the file");
+  for (ini_document* d : {&rebased, &kept}) {
+    for (const edit& e : edits)
+      if (d->get(e.section, e.key) != again.get(e.section, e.key)) fail("after a save an edit reads otherwise", e.key);
+    for (std::size_t i = 0; i < names.size() && i < 12; ++i)
+      if (d->get(names[i].first, names[i].second) != again.get(names[i].first, names[i].second))
+        fail("after a save a key reads otherwise", names[i].first + "/" + names[i].second);
+    d->set("Date", "999999", "1/1/2030");
+  }
+  if (rebased.serialize() != kept.serialize()) fail("after a save an edit writes otherwise");
+
   // Through the store on a disk in memory: a set save and a day log.
   fuzzing::memory_file_system files;
   files.files["/data/savedata.ini"] = text;

@@ -28,6 +28,9 @@ TEST(SaveOps, EachIsMadeOnTheFileAsItIsNow) {
       {"a Day that is not a count: past the last entry", "[save1]\nDay=1e16\n[Date]\n0=1/3/2026\n4=2/3/2026\n",
        save_op::day(48, 46087.5, "5/3/2026"),
        "[save1]\nDay=6\nNextworkout=46087.5\n[Date]\n0=1/3/2026\n4=2/3/2026\n5=5/3/2026\n[Dailytotal]\n5=48\n"},
+      {"CR line ends, as classic Mac editors write", "[save1]\rDay=x\r[Date]\r0=1/3/2026\r2=2/3/2026\r",
+       save_op::day(48, 46087.5, "5/3/2026"),
+       "[save1]\rDay=4\rNextworkout=46087.5\r[Date]\r0=1/3/2026\r2=2/3/2026\r3=5/3/2026\r[Dailytotal]\r3=48\r"},
       {"an entry under Day already: past it", "[save1]\nDay=1\n[Dailytotal]\n0=30\n1=31\n",
        save_op::day(48, 46087.5, "5/3/2026"),
        "[save1]\nDay=3\nNextworkout=46087.5\n[Dailytotal]\n0=30\n1=31\n2=48\n[Date]\n2=5/3/2026\n"},
@@ -132,6 +135,19 @@ TEST(SaveOps, ASideFileWhoseOperationsTheFileHoldsIsNotReplayed) {
   EXPECT_EQ(store.open().read_real("save1", "Total", 0), 531);
   EXPECT_FALSE(store.unsaved());
   EXPECT_EQ(read_file(file), saved);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "savedata.ini.pending"));
+}
+
+// A side file with lines this version does not understand: what it does
+// understand is made, and the whole file is kept beside.
+TEST(SaveOps, ASideFileLineNotUnderstoodIsKept) {
+  temp_folder folder;
+  posix_file_system files;
+  write_file(folder.path() / "savedata.ini", "[save1]\nTotal=5\n");
+  write_file(folder.path() / "savedata.ini.pending", "total 3\nstretch 12\n");
+  save_store store(files, folder.path());
+  EXPECT_EQ(read_file(folder.path() / "savedata.ini"), "[save1]\nTotal=8\n");
+  EXPECT_EQ(read_file(folder.path() / "savedata.ini.pending.unread-1"), "total 3\nstretch 12\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "savedata.ini.pending"));
 }
 

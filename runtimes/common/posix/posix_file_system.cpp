@@ -67,7 +67,7 @@ namespace {
 // even when another one is renamed over its name.
 class posix_reader final : public file_reader {
  public:
-  posix_reader(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  posix_reader(int fd, const struct stat& st) : fd_(fd), size_(static_cast<std::size_t>(st.st_size)), id_(identity_of(st)) {}
   ~posix_reader() override { ::close(fd_); }
   posix_reader(const posix_reader&) = delete;
   posix_reader& operator=(const posix_reader&) = delete;
@@ -83,10 +83,17 @@ class posix_reader final : public file_reader {
     }
     return done;
   }
+  std::optional<file_identity> identity() const override { return id_; }
+  bool unchanged() override {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 && identity_of(st) == id_;
+  }
+  int fd() const { return fd_; }
 
  private:
   int fd_;
   std::size_t size_;
+  file_identity id_;
 };
 
 }  // namespace
@@ -95,7 +102,7 @@ file_open posix_file_system::open_reader(const std::filesystem::path& path) {
   struct stat st {};
   const int fd = open_regular(path, O_RDONLY, st);
   if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
-  return {file_state::found, std::make_unique<posix_reader>(fd, static_cast<std::size_t>(st.st_size))};
+  return {file_state::found, std::make_unique<posix_reader>(fd, st)};
 }
 
 file_stat posix_file_system::identify(const std::filesystem::path& path) {
@@ -155,6 +162,30 @@ bool posix_file_system::write_all(int handle, std::span<const std::string_view> 
     }
   }
   return true;
+}
+
+bool posix_file_system::copy(int handle, file_reader& source, std::size_t offset, std::size_t count) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // From file to file in the kernel (a reflink where the file system has
+  // them), so the unchanged bytes of a long log never pass through memory.
+  if (auto* from = dynamic_cast<posix_reader*>(&source)) {
+    loff_t at = static_cast<loff_t>(offset);
+    while (count > 0) {
+      const ssize_t n = retry([&] { return ::copy_file_range(from->fd(), &at, handle, nullptr, count, 0); });
+      if (n == 0) return false;  // the source is shorter than it was
+      if (n < 0) {
+        // Not between these two files (another file system, an old
+        // kernel): the rest goes through a buffer.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
+          return file_system::copy(handle, source, static_cast<std::size_t>(at), count);
+        return false;
+      }
+      count -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+#endif
+  return file_system::copy(handle, source, offset, count);
 }
 
 bool posix_file_system::sync(int handle) { return retry([&] { return ::fsync(handle); }) == 0; }

@@ -189,7 +189,12 @@ const clock = (page, ms) => evaluate(page, (d) => window.__coreviaTestClock.adva
 // Runs `n` frames on the test clock and waits until the page has run them.
 async function advance(page, n) {
   const target = (await frame(page)) + n;
-  await clock(page, n * FRAME_MS + 0.01);
+  // A still app asks for no animation frame: the clock moving on wakes it
+  // as a phone coming back does (it then passes the frames it owes).
+  await evaluate(page, (d) => {
+    window.__coreviaTestClock.advance(d);
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, n * FRAME_MS + 0.01);
   await waitFor(page, (t) => window.corevia.frame() >= t, [target], { timeout: 60000, interval: 5 });
   const got = await frame(page);
   if (got !== target) throw new Error(`ran to frame ${got}, wanted ${target}`);

@@ -12,6 +12,7 @@
 #include "platform/transcript.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/web/save_keeper.h"
+#include "runtimes/web/web_records.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
 
@@ -181,6 +182,32 @@ TEST(SaveKeeper, FramesWaitForAnAnswerOnlySoLong) {
   k.keeper.last_try();
   k.answer(true);
   EXPECT_FALSE(k.store.unsaved());
+}
+
+TEST(WebImport, StoredWholeOrUndoneWhenTheBrowserRefuses) {
+  page_store page;
+  page.files.load("/data/savedata.ini", "[save1]\nTotal=10\n");
+  save_store store(page.files, "/data");
+  web_import import(page.files, store);
+  const records::checked_import file = records::check_import_bytes("[save1]\nTotal=500\n");
+  ASSERT_TRUE(import.begin(file, "20260305-183000").ok);
+  EXPECT_EQ(import.poll(), web_import::state::saving);
+  EXPECT_EQ(store.open().read_real("save1", "Total", 0), 500);
+  page.answer(false);
+  EXPECT_EQ(import.poll(), web_import::state::undone);
+  EXPECT_EQ(page.files.read("/data/savedata.ini").bytes, "[save1]\nTotal=10\n");
+  EXPECT_EQ(page.files.list("/data"), std::vector<std::string>{"savedata.ini"});
+  EXPECT_EQ(store.open().read_real("save1", "Total", 0), 10);
+  EXPECT_EQ(page.files.unsaved(), 0u);
+
+  EXPECT_FALSE(page.files.flushing());  // the undo sent nothing
+  const records::outcome again = import.begin(file, "20260305-183000");
+  ASSERT_TRUE(again.ok) << again.message;
+  page.answer(true);
+  EXPECT_EQ(import.poll(), web_import::state::done);
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini"), "[save1]\nTotal=500\n");
+  EXPECT_EQ(page.files.stored().at("/data/savedata.ini.before-import-20260305-183000"), "[save1]\nTotal=10\n");
+  EXPECT_FALSE(import.begin(records::check_import_bytes("[other]\nx=1\n"), "x").ok);
 }
 
 TEST(FrameClock, FramesFallDueByTheWallClockAndABacklogIsBounded) {
@@ -578,9 +605,9 @@ TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
   w.frames(20);
   EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "settings: nothing until an event";
   const int paints = w.page.paints;
-  w.frames(30 * 600);  // ten minutes in one animation frame
+  w.frames(static_cast<int>(frame_clock::kMaxBacklogFrames));  // the longest catch-up, in one animation frame
   EXPECT_EQ(w.page.paints, paints);
-  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + 30 * 600) << "the frames owed were passed";
+  EXPECT_EQ(w.app->frame_number(), 1 + 16 + 1 + 20 + frame_clock::kMaxBacklogFrames) << "the frames owed were passed";
   w.runtime->press_at(10, 1000);
   EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "a press is for the next frame";
   w.frames(1);

@@ -129,6 +129,7 @@ struct runtime::impl {
   std::uint32_t front_event = 0;
   std::unique_ptr<front_requests> front;
   std::unique_ptr<lock_keeper> keeper;
+  std::optional<window_place> kept_place;  // where the window was created
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
@@ -173,6 +174,7 @@ bool runtime::impl::open_window() {
   if (const std::optional<window_place> last = load_window_place(window_place_file())) {
     const window_place p = visible_place(*last, current_screens(), kMinimumWindowWidth, kMinimumWindowHeight);
     x = p.x, y = p.y, w = p.w, h = p.h;
+    kept_place = p;
   }
   window = SDL_CreateWindow("Corevia", x, y, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -395,6 +397,7 @@ int runtime::run(app_loop& a) {
       i.paint->keep_rasters(nullptr);
       // Rasterised once the first frame shows, which it does not wait for.
       i.set_window_icon();
+      if (i.kept_place) place_again(i.window, *i.kept_place);
     }
   }
   // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,

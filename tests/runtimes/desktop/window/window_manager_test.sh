@@ -210,6 +210,10 @@ grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "the daemon did no
 echo "attention asked ${attention} s after the other window came in front"
 
 echo "== closed from the title bar"
+place() { xdotool getwindowgeometry "$1" | awk '/Position/ { p = $2 } /Geometry/ { print p, $2 }'; }
+xdotool windowmove "$window" 150 250
+sleep 0.5
+closed_at="$(place "$window")"
 wmctrl -i -c "$window"
 for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app" 2>/dev/null && fail "still running after the close"
@@ -218,4 +222,14 @@ wait "$app" || status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 grep -qxF "$set_line" "$save" || fail "the set ($set_line) is not on disk: $(cat "$save")"
 
-echo "window manager test: 5 passed, 0 failed"
+echo "== started again, the window is where it was closed, framed by the window manager"
+"$corevia" > "$work/corevia.log" 2>&1 &
+app=$!
+pids+=("$app")
+window="$(wait_window '^Corevia$')" || fail "no window the second time"
+sleep 1.5
+[ "$(place "$window")" = "$closed_at" ] || fail "closed at $closed_at, back at $(place "$window")"
+wmctrl -i -c "$window"
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+
+echo "window manager test: 6 passed, 0 failed"

@@ -126,7 +126,10 @@ window.coreviaMirror = (function () {
         return { node: n, el };
       });
       root.replaceChildren(...made);
-      if (closer) root.append(closer);
+      if (closer) {
+        hideUnder(true);
+        root.append(closer);
+      }
       actions = items.filter((it) => isAction(it.node)).map((it) => it.el);
       shape = nextShape;
       // The first screen leaves the focus where the page has it.
@@ -174,6 +177,15 @@ window.coreviaMirror = (function () {
 
   // ---------------------------------------------------------------- the page
 
+  // While the sponsor message covers the screen, only its close button is there.
+  function hideUnder(hidden) {
+    for (const c of root.children) {
+      if (c === closer) continue;
+      if (hidden) c.setAttribute('aria-hidden', 'true');
+      else c.removeAttribute('aria-hidden');
+    }
+  }
+
   function showInterstitial(shown) {
     if (shown === interstitial) return;
     interstitial = shown;
@@ -184,14 +196,14 @@ window.coreviaMirror = (function () {
       closer.textContent = 'Close the sponsor message';
       closer.addEventListener('click', () => pressAt([0, 0, W, H]));
       place(closer, [0, 0, W, H], fit());
+      hideUnder(true);
       root.append(closer);
-      for (const it of items) it.el.setAttribute('aria-hidden', 'true');
       closer.focus({ preventScroll: true });
     } else {
       const had = closer && closer === document.activeElement;
       if (closer) closer.remove();
       closer = null;
-      for (const it of items) it.el.removeAttribute('aria-hidden');
+      hideUnder(false);
       if (had && actions.length) actions[0].focus({ preventScroll: true });
     }
   }

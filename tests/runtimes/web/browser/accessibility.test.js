@@ -294,3 +294,41 @@ test('the page can be pinch-zoomed and a held finger still presses where it land
     server.close();
   }
 });
+
+test('the sponsor message is closed through the mirror, and by Enter', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    for (const how of ['mirror', 'keys']) {
+      const page = await h.openApp(browser, server.url, { startMs: START_MS });
+      await h.advance(page, 16);
+      await h.tap(page, 320, 790);  // My Records: the sponsor countdown, then its message
+      // The countdown starts once the message's picture is in.
+      const close = 'Close the sponsor message';
+      for (let i = 0; i < 60 && !(await buttons(page)).includes(close); i++) {
+        await h.advance(page, 10);
+        await settle(page);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok((await buttons(page)).includes(close), (await buttons(page)).join(', '));
+      // Only the close button is there for a screen reader.
+      const { roles } = await spoken(page);
+      assert.deepEqual(roles.filter(([r]) => r === 'button').map(([, n]) => n), [close]);
+      if (how === 'mirror') {
+        await evaluate(page, `[...document.querySelectorAll('#mirror button')].find((b) => b.textContent === ${JSON.stringify(close)}).click(), true`);
+      } else {
+        assert.equal(await evaluate(page, 'document.activeElement.textContent'), close);
+        await page.keyboard.press('Enter');
+      }
+      await h.advance(page, 1);
+      await settle(page);
+      assert.ok(!(await buttons(page)).includes(close), how);
+      assert.match(await h.read(page, 'screens'), /^screens record: record_control/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

@@ -9,6 +9,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
+const fs = require('node:fs');
 const h = require('./harness');
 
 const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
@@ -42,17 +43,19 @@ async function evaluate(page, expression) {
 const settle = (page) => evaluate(page,
   'new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))');
 
+// The mirror's buttons, and the page's own: its menu button where it shows, its notices'.
 const buttons = (page) => evaluate(page,
-  '[...document.querySelectorAll("#mirror button")].map((b) => b.textContent)');
+  '[...document.querySelectorAll("#mirror button, #page-menu-button:not([hidden]), .page-notice button")]' +
+  '.map((b) => b.getAttribute("aria-label") || b.textContent)');
 
 async function answerPrompt(page, number, how) {
-  await page.waitForSelector('#prompt[open]', { timeout: 10000 });
-  await page.focus('#prompt-entry');
+  await h.waitFor(page, () => document.querySelector('#prompt[open]'), [], { timeout: 10000 });
+  // The page focused the entry itself.
   await page.keyboard.type(number);
   if (how === 'keys') await page.keyboard.press('Enter');
   else if (how === 'mirror') await evaluate(page, 'document.getElementById("prompt-ok").click(), true');
-  else await page.tap('#prompt-ok');
-  await page.waitForSelector('#prompt:not([open])', { timeout: 10000 });
+  else await h.tapElement(page, '#prompt-ok');
+  await h.waitFor(page, () => !document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   await h.advance(page, 1);
 }
 
@@ -229,8 +232,9 @@ test('axe-core finds no violations on any screen of a first day', async () => {
   try {
     const found = [];
     await day(browser, server.url, 'mirror', async (page, where) => {
-      await page.addScriptTag({ path: AXE });
-      const result = await page.evaluate(async () => {
+      // Through the DevTools protocol: the page's policy allows no script it did not ship.
+      await h.evaluate(page, fs.readFileSync(AXE, 'utf8') + '\n;true');
+      const result = await h.evaluate(page, async () => {
         const r = await window.axe.run(document, { resultTypes: ['violations'] });
         return r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
       });
@@ -271,7 +275,7 @@ test('the page can be pinch-zoomed and a held finger still presses where it land
   const browser = await h.launch(h.profile());
   try {
     const page = await h.openApp(browser, server.url, { startMs: START_MS });
-    const viewport = await page.$eval('meta[name="viewport"]', (m) => m.content);
+    const viewport = await h.evaluate(page, () => document.querySelector('meta[name="viewport"]').content);
     assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
     await h.advance(page, 16);
     const client = await page.createCDPSession();
@@ -311,9 +315,10 @@ test('the sponsor message is closed through the mirror, and by Enter', async () 
         await new Promise((r) => setTimeout(r, 50));
       }
       assert.ok((await buttons(page)).includes(close), (await buttons(page)).join(', '));
-      // Only the close button is there for a screen reader.
+      // Only the close button is there for a screen reader (beside the
+      // page's own menu, outside the canvas).
       const { roles } = await spoken(page);
-      assert.deepEqual(roles.filter(([r]) => r === 'button').map(([, n]) => n), [close]);
+      assert.deepEqual(roles.filter(([r]) => r === 'button').map(([, n]) => n).filter((n) => n !== 'Menu'), [close]);
       if (how === 'mirror') {
         await evaluate(page, `[...document.querySelectorAll('#mirror button')].find((b) => b.textContent === ${JSON.stringify(close)}).click(), true`);
       } else {

@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
 #include "runtimes/desktop/sdl/about_box.h"
@@ -44,22 +45,6 @@ constexpr int kFramesPerSecond = 30;
 // After a stall, at most this many frames run back to back before the
 // schedule restarts from the present.
 constexpr int kMaxBurst = 5;
-
-// Keeps the newest frame; notes whether it differs from the one before.
-class frame_sink final : public screen {
- public:
-  void present(const display_list& frame) override {
-    if (frame == latest_) return;
-    latest_ = frame;
-    changed_ = true;
-  }
-  const display_list& latest() const { return latest_; }
-  bool take_changed() { return std::exchange(changed_, false); }
-
- private:
-  display_list latest_;
-  bool changed_ = true;
-};
 
 class quiet_observer final : public lifecycle_observer {};
 

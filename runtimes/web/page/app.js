@@ -124,17 +124,21 @@
 
   // ---------------------------------------------------------------- sound
 
-  let audio = null, clickBuffer = null;
+  let audio = null, clickBuffer = null, chimeBuffer = null;
+  // A wave the C++ side made, as a buffer at the context's rate.
+  function waveBuffer(make, length, rate) {
+    const at = make(rate) >> 2, n = length();
+    const buffer = audio.createBuffer(1, Math.max(n, 1), rate);
+    buffer.getChannelData(0).set(Module.HEAPF32.subarray(at, at + n));
+    return buffer;
+  }
   function wakeAudio() {
     if (!audio) {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
-      const rate = audio.sampleRate;
-      const at = Module._cv_click_wave(rate) >> 2;
-      const n = Module._cv_click_wave_length();
-      clickBuffer = audio.createBuffer(1, Math.max(n, 1), rate);
-      clickBuffer.getChannelData(0).set(Module.HEAPF32.subarray(at, at + n));
+      clickBuffer = waveBuffer(Module._cv_click_wave, Module._cv_click_wave_length, audio.sampleRate);
+      chimeBuffer = waveBuffer(Module._cv_chime_wave, Module._cv_chime_wave_length, audio.sampleRate);
     }
     if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
@@ -145,32 +149,21 @@
     clearTimeout(audioIdle);
     audioIdle = setTimeout(() => { if (audio && audio.state === 'running') audio.suspend().catch(() => {}); }, 2000);
   }
-  function playClick() {
-    if (!audio || !clickBuffer || audio.state === 'closed') return;
+  function playBuffer(buffer) {
+    if (!audio || !buffer || audio.state === 'closed') return;
     // Started while waking, it plays as soon as the context runs.
     if (audio.state === 'suspended') audio.resume().catch(() => {});
     soundPlayed();
     const source = audio.createBufferSource();
-    source.buffer = clickBuffer;
+    source.buffer = buffer;
     source.connect(audio.destination);
     source.start();
   }
+  function playClick() { playBuffer(clickBuffer); }
+  // The desktop's chime, the same samples.
   function playRestEnd() {
     if (navigator.vibrate) navigator.vibrate([200, 100, 200]);
-    if (!audio || audio.state === 'closed') return;
-    if (audio.state === 'suspended') audio.resume().catch(() => {});
-    soundPlayed();
-    const t = audio.currentTime;
-    for (const [at, pitch] of [[0, 880], [0.22, 1320]]) {
-      const osc = audio.createOscillator(), gain = audio.createGain();
-      osc.frequency.value = pitch;
-      gain.gain.setValueAtTime(0.0001, t + at);
-      gain.gain.exponentialRampToValueAtTime(0.3, t + at + 0.02);
-      gain.gain.exponentialRampToValueAtTime(0.0001, t + at + 0.2);
-      osc.connect(gain).connect(audio.destination);
-      osc.start(t + at);
-      osc.stop(t + at + 0.21);
-    }
+    playBuffer(chimeBuffer);
   }
 
   // ---------------------------------------------------------------- prompt

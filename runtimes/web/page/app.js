@@ -417,7 +417,8 @@
     // Every call that brings the app something wakes it. Emscripten's
     // export stubs put the raw export in their own place at their first
     // call: the setter takes it in behind the wake.
-    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed']) {
+    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed',
+      '_cv_focus', '_cv_reduce_motion']) {
       let call = Module[name];
       const woken = (...args) => { const r = call(...args); wake(); return r; };
       Object.defineProperty(Module, name, { configurable: true, get: () => woken, set: (f) => { call = f; } });

@@ -39,8 +39,11 @@
     box.setAttribute('role', 'dialog');
     box.setAttribute('data-control', '');
     for (const l of lines) box.append(element('p', { textContent: l }));
-    box.firstChild.id = id + '-text';
-    box.setAttribute('aria-labelledby', id + '-text');
+    // A dialog is named by its first line, for a screen reader.
+    if (box.firstChild) {
+      box.firstChild.id = id + '-text';
+      box.setAttribute('aria-labelledby', box.firstChild.id);
+    }
     const row = element('div', { className: 'page-notice-buttons' });
     for (const [label, act, primary] of buttons.length ? buttons : [['OK', close]]) {
       const b = element('button', { type: 'button', textContent: label });

@@ -188,6 +188,14 @@ const clock = (page, ms) => evaluate(page, (d) => window.__coreviaTestClock.adva
 
 // Runs `n` frames on the test clock and waits until the page has run them.
 async function advance(page, n) {
+  // Frames the clock already owes (it ran, or a still page slept) are run
+  // first, so that `n` counts from the present.
+  await evaluate(page, () => {
+    document.dispatchEvent(new Event('visibilitychange'));
+    if (document.visibilityState !== 'visible') return true;
+    return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))));
+  });
+  await waitFor(page, () => window.corevia.backlog() === 0, [], { timeout: 60000, interval: 5 });
   const target = (await frame(page)) + n;
   // A still app asks for no animation frame: the clock moving on wakes it
   // as a phone coming back does (it then passes the frames it owes).

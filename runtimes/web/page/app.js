@@ -326,7 +326,8 @@
   document.addEventListener('keydown', (e) => {
     if (!running || !Module || dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
-    if (ownControl(e.target) && (e.key === 'Enter' || e.key === ' ')) return;
+    const mirrored = window.coreviaMirror && coreviaMirror.owns(e.target);  // the app's keys there
+    if (ownControl(e.target) && !mirrored && (e.key === 'Enter' || e.key === ' ')) return;
     const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();

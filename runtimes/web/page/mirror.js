@@ -230,13 +230,7 @@ window.coreviaMirror = (function () {
     Module = module;
     canvas = canvasElement;
     canvas.setAttribute('aria-hidden', 'true');
-    const style = document.createElement('style');
-    style.textContent =
-      '#mirror{position:fixed;margin:0;padding:0;opacity:0;pointer-events:none;overflow:hidden}' +
-      '#mirror .cv-node{position:absolute;margin:0;padding:0;border:0;background:none;color:#000;' +
-      'font:16px sans-serif;overflow:hidden;white-space:nowrap}' +
-      '#mirror-live{position:fixed;left:0;top:0;width:1px;height:1px;overflow:hidden;clip-path:inset(50%)}';
-    document.head.append(style);
+    // Its look is in page.css (#mirror, #mirror-live).
     root = document.createElement('main');
     root.id = 'mirror';
     live = document.createElement('div');

@@ -439,8 +439,8 @@
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
       backlog: () => Module._cv_backlog(),
-      ...(hooks.api || {}),
       ...CoreviaPageFiles.api(Module),
+      ...(hooks.api || {}),
     });
     hook('started', { openTab, showNotice });
 
@@ -475,7 +475,9 @@
       box.setAttribute('role', 'alertdialog');
       box.setAttribute('data-control', '');
       const p = document.createElement('p');
+      p.id = 'elsewhere-text';
       p.textContent = 'Corevia is open in another window';
+      box.setAttribute('aria-labelledby', p.id);
       const use = document.createElement('button');
       use.type = 'button';
       use.id = 'use-here';
@@ -515,7 +517,9 @@
   }
   function useHere() {
     if (started) {
-      sessionStorage.setItem(TAKE_OVER, '1');
+      try {
+        sessionStorage.setItem(TAKE_OVER, '1');
+      } catch (e) { /* site data blocked: the reload waits for the lock */ }
       location.reload();
       return;
     }
@@ -525,8 +529,11 @@
   if (!navigator.locks) {
     start().catch(fail);
   } else {
-    const steal = sessionStorage.getItem(TAKE_OVER) === '1';
-    sessionStorage.removeItem(TAKE_OVER);
+    let steal = false;
+    try {
+      steal = sessionStorage.getItem(TAKE_OVER) === '1';
+      sessionStorage.removeItem(TAKE_OVER);
+    } catch (e) { /* site data blocked: no take-over to carry across the reload */ }
     navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
       if (!lock) {
         elsewhere(true);

@@ -230,7 +230,7 @@ window.coreviaMirror = (function () {
     Module = module;
     canvas = canvasElement;
     canvas.setAttribute('aria-hidden', 'true');
-    // Its look is in page.css (#mirror, #mirror-live).
+    // Its style is in page.css: the page's policy allows no inline style.
     root = document.createElement('main');
     root.id = 'mirror';
     live = document.createElement('div');

@@ -31,9 +31,9 @@ test('the end of a rest plays the desktop chime wave', async () => {
     const page = await h.openApp(browser, server.url, { startMs: Date.UTC(2026, 3, 1, 9, 0, 0), setup: SOUNDS });
     // The fitness test, the overview, set 1 done: a 60 s rest runs out.
     await runOnPage(page, 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850');
-    const before = (await page.evaluate(() => window.__coreviaSounds.started.length));
+    const before = (await h.evaluate(page, () => window.__coreviaSounds.started.length));
     await runOnPage(page, 'frames 1830');
-    const sounds = await page.evaluate(() => window.__coreviaSounds);
+    const sounds = await h.evaluate(page, () => window.__coreviaSounds);
     const chimes = sounds.started.slice(before).filter((s) => s.length === Math.round(0.9 * s.rate));
     assert.equal(chimes.length, 1, JSON.stringify(sounds));
     assert.equal(sounds.oscillators.length, 0);

@@ -50,10 +50,10 @@ function nextBuild(dist, name) {
   return name;
 }
 
-const controlled = (page) => page.waitForFunction(async () => {
+const controlled = (page) => h.waitFor(page, async () => {
   const reg = await navigator.serviceWorker.getRegistration();
   return !!(reg && reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller);
-}, { timeout: 30000, polling: 100 });
+}, [], { timeout: 30000, interval: 100 });
 
 // The build of the worker that controls the page.
 const runningBuild = (page) => quietly(page, `new Promise((resolve) => {
@@ -76,7 +76,7 @@ const tryUpdate = (page) => quietly(page, `(async () => {
 
 async function reopen(page) {
   await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+  await h.waitFor(page, () => window.corevia !== undefined);
 }
 
 test('half a wasm or a portal page in a new build: the old build runs on, offline too', async () => {
@@ -100,7 +100,7 @@ test('half a wasm or a portal page in a new build: the old build runs on, offlin
     }
     await page.setOfflineMode(true);
     await reopen(page);
-    await page.waitForFunction(() => window.corevia.frame() > 16, { timeout: 30000 });
+    await h.waitFor(page, () => window.corevia.frame() > 16);
     assert.match(await quietly(page, 'window.corevia.draw()'), /"Corevia"/);
     assert.deepEqual(page.errors, []);
     await page.setOfflineMode(false);
@@ -109,9 +109,9 @@ test('half a wasm or a portal page in a new build: the old build runs on, offlin
     serveAs(dist, 'corevia.wasm', wasm);
     const next = nextBuild(dist, 'good1');
     assert.equal(await tryUpdate(page), 'waiting');
-    await page.waitForFunction((b) => navigator.serviceWorker.controller &&
-      caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b), { timeout: 30000, polling: 200 }, next);
-    await page.waitForFunction(() => window.corevia !== undefined && window.corevia.frame() > 3, { timeout: 30000 });
+    await h.waitFor(page, (b) => navigator.serviceWorker.controller &&
+      caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b), [next], { timeout: 30000, interval: 200 });
+    await h.waitFor(page, () => window.corevia !== undefined && window.corevia.frame() > 3);
     assert.equal(await runningBuild(page), next);
   } finally {
     await browser.close();
@@ -146,9 +146,9 @@ test('a new build waits through a training day and lands at the next open', asyn
     // The next open: the new build.
     await page.close();
     page = await h.openApp(browser, server.url, { startMs: START_MS + 3600e3 });
-    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b),
-      { timeout: 30000, polling: 200 }, next);
-    await page.waitForFunction(() => window.corevia !== undefined && navigator.serviceWorker.controller, { timeout: 30000 });
+    await h.waitFor(page, (b) => caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b),
+      [next], { timeout: 30000, interval: 200 });
+    await h.waitFor(page, () => window.corevia !== undefined && navigator.serviceWorker.controller);
     assert.equal(await runningBuild(page), next);
     // The placement made under the old build is in the records.
     assert.match(await quietly(page, 'window.corevia.save()'), /Firsttime=0\nProgress=113/);
@@ -179,7 +179,7 @@ test('two deployments on one origin keep their own records, caches and lock', as
     await runOnPage(b, 'frames 16\npress 320 550\nanswer ok 40\nframes 16');
     await a.bringToFront();
     await reopen(a);
-    await a.waitForFunction(() => window.corevia !== undefined);
+    await h.waitFor(a, () => window.corevia !== undefined);
     assert.equal(await quietly(a, 'window.corevia.save()'), recordA);
     const keys = (await quietly(b, 'caches.keys()')).sort();
     assert.equal(keys.length, 2);

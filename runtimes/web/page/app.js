@@ -469,6 +469,8 @@
   // Named per deployment: two on one origin are two apps.
   const LOCK = CoreviaStorage.LOCK;
   const TAKE_OVER = LOCK + ':use-here';
+  // A browser that blocks the site's storage throws at sessionStorage.
+  const session = (() => { try { return window.sessionStorage; } catch (e) { return null; } })();
   let started = false;
 
   function elsewhere(show) {
@@ -520,7 +522,7 @@
   }
   function useHere() {
     if (started) {
-      sessionStorage.setItem(TAKE_OVER, '1');
+      if (session) session.setItem(TAKE_OVER, '1');
       location.reload();
       return;
     }
@@ -530,8 +532,8 @@
   if (!navigator.locks) {
     start().catch(fail);
   } else {
-    const steal = sessionStorage.getItem(TAKE_OVER) === '1';
-    sessionStorage.removeItem(TAKE_OVER);
+    const steal = !!session && session.getItem(TAKE_OVER) === '1';
+    if (session) session.removeItem(TAKE_OVER);
     navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
       if (!lock) {
         elsewhere(true);

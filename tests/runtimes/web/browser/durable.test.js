@@ -89,7 +89,7 @@ async function watchDayDone(page, frames) {
 
 async function reload(page) {
   await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+  await h.waitFor(page, () => window.corevia !== undefined);
 }
 
 test('a refusal that begins at the last save of the day: said so, kept, made good by a timer', async () => {
@@ -194,7 +194,7 @@ test('another tab deletes the database: not blocked, and the records are written
     await runOnPage(page, SET_1);
     const kept = await memory(page);
     await until('set 1 stored', async () => await stored(page) === kept);
-    const other = await browser.newPage();
+    const other = await h.newPage(browser);
     await other.goto(server.url + 'assets.json');
     const outcome = await quietly(other, `new Promise((resolve) => {
       const del = indexedDB.deleteDatabase('corevia');

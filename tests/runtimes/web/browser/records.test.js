@@ -55,13 +55,11 @@ const storedFiles = (page) => quietly(page, `new Promise((resolve, reject) => {
 
 // A finger on an element: down, held 120 ms, up.
 async function fingerTap(page, selector) {
-  const box = await (await page.waitForSelector(selector, { visible: true })).boundingBox();
-  const at = [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }];
-  const cdp = await page.createCDPSession();
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at });
-  await new Promise((r) => setTimeout(r, 120));
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
+  await h.waitFor(page, (s) => {
+    const e = document.querySelector(s);
+    return e && e.getClientRects().length > 0;
+  }, [selector], { timeout: 10000 });
+  await h.tapElement(page, selector);
 }
 
 async function until(what, check, ms = 10000) {
@@ -172,7 +170,7 @@ test('import: shown, asked, the old records kept as a dated copy; a cancel or a 
     assert.equal(after[copies[0]], before['/data/savedata.ini']);
     // The app opens again on the imported records.
     await page.waitForNavigation({ waitUntil: 'load', timeout: 10000 });
-    await page.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+    await h.waitFor(page, () => window.corevia !== undefined);
     assert.match(await quietly(page, 'window.corevia.save()'), /Total=500/);
   } finally {
     await browser.close();

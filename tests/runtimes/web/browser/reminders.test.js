@@ -77,7 +77,7 @@ test('the worker shows a due reminder with the page closed, once, and takes it o
     const b = await browser.target().createCDPSession();
     await b.send('Browser.grantPermissions', { origin, permissions: ['notifications', 'periodicBackgroundSync'] });
     const app = await h.openApp(browser, server.url, { startMs: START_MS });
-    await app.waitForFunction(() => navigator.serviceWorker.ready.then((r) => !!r.active), { timeout: 30000 });
+    await h.waitFor(app, () => navigator.serviceWorker.ready.then((r) => !!r.active));
     await runOnPage(app, DAY);
     const file = await until('the reminder stored', async () => {
       const b = await book(app);
@@ -90,7 +90,7 @@ test('the worker shows a due reminder with the page closed, once, and takes it o
 
     // Another page of the origin, not the app; the reminder (two days after
     // 2026-03-05) is due by the worker's clock.
-    const other = await browser.newPage();
+    const other = await h.newPage(browser);
     await other.goto(server.url + 'assets.json');
     await until('the app gone', () => quietly(other,
       "navigator.locks.query().then((q) => !q.held.some((l) => l.name === 'corevia-app'))"));
@@ -155,7 +155,7 @@ test('the next training day as a calendar file: time, text, alarm and a stable U
       // A page makes one download without a tap (the menu's tap allows more).
       if (i) {
         await app.reload({ waitUntil: 'load' });
-        await app.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+        await h.waitFor(app, () => window.corevia !== undefined);
       }
       const how = await quietly(app, 'window.corevia.addToCalendar()');
       assert.deepEqual(how, { ok: true, how: 'downloaded' });

@@ -31,7 +31,7 @@ const visibility = (page) => quietly(page, 'document.visibilityState');
 async function onRest(browser, url, left) {
   await browser.defaultBrowserContext().overridePermissions(new URL(url).origin, ['notifications']);
   const page = await h.openApp(browser, url, { startMs: START_MS });
-  await page.waitForFunction(() => navigator.serviceWorker.ready.then((r) => !!r.active), { timeout: 30000 });
+  await h.waitFor(page, () => navigator.serviceWorker.ready.then((r) => !!r.active));
   await runOnPage(page, TO_REST);
   const begun = await h.tap(page, 320, 850);  // set 1 done
   assert.match(await quietly(page, 'window.corevia.screens()'), /rest_control/);
@@ -42,7 +42,7 @@ async function onRest(browser, url, left) {
 }
 
 async function hide(browser) {
-  const other = await browser.newPage();
+  const other = await h.newPage(browser);
   await other.goto('about:blank');
   await other.bringToFront();
   return other;
@@ -69,9 +69,9 @@ test('a hidden page gets "Rest is over" within 2 s of the rest\'s end', async ()
     console.log(`"Rest is over" ${Math.round(seen.at - endMs)} ms after the rest's end`);
     // Back on the page: the set, and the notification gone.
     await page.bringToFront();
-    await page.waitForFunction(() => /set_control/.test(window.corevia.screens()), { timeout: 10000 });
-    await page.waitForFunction(() => navigator.serviceWorker.ready
-      .then((r) => r.getNotifications({ tag: 'corevia-rest' })).then((l) => l.length === 0), { timeout: 10000 });
+    await h.waitFor(page, () => /set_control/.test(window.corevia.screens()), [], { timeout: 10000 });
+    await h.waitFor(page, () => navigator.serviceWorker.ready
+      .then((r) => r.getNotifications({ tag: 'corevia-rest' })).then((l) => l.length === 0), [], { timeout: 10000 });
   } finally {
     await browser.close();
     server.close();
@@ -84,12 +84,15 @@ test('none while the page is in view, and none for a rest left early', async () 
   try {
     // In view through the end.
     const { page } = await onRest(browser, server.url, 30);
-    await page.waitForFunction(() => /set_control/.test(window.corevia.screens()), { timeout: 10000 });
+    await h.waitFor(page, () => /set_control/.test(window.corevia.screens()), [], { timeout: 10000 });
     await new Promise((r) => setTimeout(r, 1500));
     assert.deepEqual(await shown(page), []);
 
     // The next rest, left by Continue, then the page hidden past its end.
     await quietly(page, 'window.__coreviaTestClock.pause()');
+    // The frames due by the clock as it stopped, run first.
+    await quietly(page, "document.dispatchEvent(new Event('visibilitychange'))");
+    await new Promise((r) => setTimeout(r, 500));
     await runOnPage(page, 'frames 16');
     await h.tap(page, 320, 850);  // set 2 done: the rest
     await h.advance(page, REST_FRAMES - 60);

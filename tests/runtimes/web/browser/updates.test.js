@@ -50,10 +50,10 @@ function nextBuild(dist, name) {
   return name;
 }
 
-const controlled = (page) => page.waitForFunction(async () => {
+const controlled = (page) => h.waitFor(page, async () => {
   const reg = await navigator.serviceWorker.getRegistration();
   return !!(reg && reg.active && reg.active.state === 'activated' && navigator.serviceWorker.controller);
-}, { timeout: 30000, polling: 100 });
+}, [], { timeout: 30000, interval: 100 });
 
 // The build of the worker that controls the page.
 const runningBuild = (page) => quietly(page, `new Promise((resolve) => {
@@ -62,21 +62,22 @@ const runningBuild = (page) => quietly(page, `new Promise((resolve) => {
   navigator.serviceWorker.controller.postMessage({ type: 'build' }, [c.port2]);
 })`);
 
-// Asks for the served worker; resolves once the try is over either way.
+// Asks for the served worker; resolves once the try is over either way
+// (a build that waits, or none installing for 3 s).
 const tryUpdate = (page) => quietly(page, `(async () => {
   const reg = await navigator.serviceWorker.getRegistration();
-  try { await reg.update(); } catch (e) { return 'failed: ' + e.message; }
-  const w = reg.installing;
-  if (w) await new Promise((r) => {
-    const done = () => { if (w.state === 'installed' || w.state === 'redundant' || w.state === 'activated') r(); };
-    w.addEventListener('statechange', done); done();
-  });
-  return reg.waiting ? 'waiting' : 'none';
+  await reg.update().catch(() => {});
+  for (let i = 0; i < 300; ++i) {
+    if (reg.waiting) return 'waiting';
+    if (!reg.installing && i >= 30) return 'none';
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return 'none';
 })()`);
 
 async function reopen(page) {
   await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => window.corevia !== undefined, { timeout: 30000 });
+  await h.waitFor(page, () => window.corevia !== undefined);
 }
 
 test('half a wasm or a portal page in a new build: the old build runs on, offline too', async () => {
@@ -100,7 +101,7 @@ test('half a wasm or a portal page in a new build: the old build runs on, offlin
     }
     await page.setOfflineMode(true);
     await reopen(page);
-    await page.waitForFunction(() => window.corevia.frame() > 16, { timeout: 30000 });
+    await h.waitFor(page, () => window.corevia.frame() > 16);
     assert.match(await quietly(page, 'window.corevia.draw()'), /"Corevia"/);
     assert.deepEqual(page.errors, []);
     await page.setOfflineMode(false);
@@ -108,10 +109,10 @@ test('half a wasm or a portal page in a new build: the old build runs on, offlin
     // The server fixed: the build installs and takes over on the main menu.
     serveAs(dist, 'corevia.wasm', wasm);
     const next = nextBuild(dist, 'good1');
-    assert.equal(await tryUpdate(page), 'waiting');
-    await page.waitForFunction((b) => navigator.serviceWorker.controller &&
-      caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b), { timeout: 30000, polling: 200 }, next);
-    await page.waitForFunction(() => window.corevia !== undefined && window.corevia.frame() > 3, { timeout: 30000 });
+    await tryUpdate(page);  // on the main menu it takes over at once
+    await h.waitFor(page, (b) => navigator.serviceWorker.controller &&
+      caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b), [next], { timeout: 30000, interval: 200 });
+    await h.waitFor(page, () => window.corevia !== undefined && window.corevia.frame() > 3);
     assert.equal(await runningBuild(page), next);
   } finally {
     await browser.close();
@@ -134,7 +135,8 @@ test('a new build waits through a training day and lands at the next open', asyn
     await quietly(page, 'window.__samePage = true');
 
     const next = nextBuild(dist, 'next1');
-    assert.equal(await tryUpdate(page), 'waiting');
+    const tried = await tryUpdate(page);
+    assert.equal(tried, 'waiting');
     await new Promise((r) => setTimeout(r, 3000));
     // Still the same page, the same build, the day going on.
     assert.equal(await quietly(page, 'window.__samePage === true'), true);
@@ -146,9 +148,9 @@ test('a new build waits through a training day and lands at the next open', asyn
     // The next open: the new build.
     await page.close();
     page = await h.openApp(browser, server.url, { startMs: START_MS + 3600e3 });
-    await page.waitForFunction((b) => caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b),
-      { timeout: 30000, polling: 200 }, next);
-    await page.waitForFunction(() => window.corevia !== undefined && navigator.serviceWorker.controller, { timeout: 30000 });
+    await h.waitFor(page, (b) => caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b),
+      [next], { timeout: 30000, interval: 200 });
+    await h.waitFor(page, () => window.corevia !== undefined && !!navigator.serviceWorker.controller);
     assert.equal(await runningBuild(page), next);
     // The placement made under the old build is in the records.
     assert.match(await quietly(page, 'window.corevia.save()'), /Firsttime=0\nProgress=113/);
@@ -179,7 +181,7 @@ test('two deployments on one origin keep their own records, caches and lock', as
     await runOnPage(b, 'frames 16\npress 320 550\nanswer ok 40\nframes 16');
     await a.bringToFront();
     await reopen(a);
-    await a.waitForFunction(() => window.corevia !== undefined);
+    await h.waitFor(a, () => window.corevia !== undefined);
     assert.equal(await quietly(a, 'window.corevia.save()'), recordA);
     const keys = (await quietly(b, 'caches.keys()')).sort();
     assert.equal(keys.length, 2);

@@ -80,8 +80,8 @@ test('the bands are the app\'s background and hold the page menu, outside the ca
       JSON.stringify(button));
     await h.tapElement(page, '#page-menu-button');
     await h.visible(page, '#page-menu');
-    // No calendar or records module on this page: those entries are hidden.
-    assert.deepEqual(await entries(page), ['Notifications', 'About']);
+    // The calendar and records entries come with records.js's functions.
+    assert.deepEqual(await entries(page), ['Add to calendar', 'Notifications', 'Export records', 'Import records', 'About']);
     await h.tapElement(page, '#page-menu button:last-child');
     await h.visible(page, '#about');
     assert.match(await h.evaluate(page, () => document.getElementById('about').textContent),

@@ -295,6 +295,12 @@ async function main() {
   console.log(`${'figure'.padEnd(width)}  ${'web build'.padEnd(22)}  goal`);
   console.log(`${'-'.repeat(width)}  ${'-'.repeat(22)}  ----------`);
   for (const [a, b, c] of rows) console.log(`${a.padEnd(width)}  ${b.padEnd(22)}  ${c}`);
+  // --markdown FILE: the same rows as a Markdown table (docs/performance.md).
+  const md = process.argv.indexOf('--markdown');
+  if (md > 0 && process.argv[md + 1]) {
+    const lines = ['| figure | web build | goal |', '|---|---|---|', ...rows.map((r) => `| ${r.join(' | ')} |`)];
+    fs.writeFileSync(process.argv[md + 1], lines.join('\n') + '\n');
+  }
   console.log(`\nmachine: nproc ${os.cpus().length}, ${os.cpus()[0].model.trim()}, Chromium headless ${(await (async () => {
     const b = await h.launch(h.profile());
     const v = await b.version();

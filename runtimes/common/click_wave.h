@@ -1,6 +1,6 @@
 // The click the app plays on every press, made by the program itself: a
 // short two-partial sine blip with a fast attack and an exponential decay.
-// Both the desktop (SDL_mixer) and the page (Web Audio) play it.
+// The desktop (SDL audio) and the page (Web Audio) both play it.
 #pragma once
 
 #include <vector>

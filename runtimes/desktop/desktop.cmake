@@ -1,6 +1,7 @@
 # The desktop runtime's parts that need neither SDL nor a display: the
-# reminder book and its file layer, the wake-up arrangements, the handoff
-# to corevia-remind; and corevia-remind itself, on libnotify.
+# reminder book's locks and file layer (the book itself is in
+# runtimes/common), the wake-up arrangements, the handoff to
+# corevia-remind; and corevia-remind itself, on libnotify.
 file(GLOB COREVIA_DESKTOP_SOURCES CONFIGURE_DEPENDS runtimes/desktop/reminders/*.cpp)
 add_library(corevia_desktop STATIC ${COREVIA_DESKTOP_SOURCES})
 target_link_libraries(corevia_desktop PUBLIC corevia_posix)

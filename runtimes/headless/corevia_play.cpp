@@ -1,4 +1,4 @@
-// corevia-play: drives the app headless from a script (see the README).
+// corevia-play: drives the app headless from a script (docs/corevia-play.md).
 #include <fstream>
 #include <iostream>
 

@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/save_store.h"
+#include "runtimes/common/chime_wave.h"
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
 #include "runtimes/web/js_bindings.h"
@@ -42,7 +43,7 @@ struct page_app {
   std::string out;  // the last text handed to the page
   semantics_list said;  // what the page's mirror was last told
   int said_version = 0;
-  std::vector<float> click;
+  std::vector<float> click, chime;
 };
 
 page_app& page() {
@@ -143,6 +144,12 @@ EMSCRIPTEN_KEEPALIVE const float* cv_click_wave(int rate) {
   return page().click.data();
 }
 EMSCRIPTEN_KEEPALIVE int cv_click_wave_length() { return static_cast<int>(page().click.size()); }
+// The rest-end chime's samples, the desktop's wave.
+EMSCRIPTEN_KEEPALIVE const float* cv_chime_wave(int rate) {
+  page().chime = chime_wave(rate);
+  return page().chime.data();
+}
+EMSCRIPTEN_KEEPALIVE int cv_chime_wave_length() { return static_cast<int>(page().chime.size()); }
 
 // What window.corevia returns: the lines corevia-play prints.
 // The accessible mirror: a number that changes when what the frame shows

@@ -1,5 +1,5 @@
 # The web build (emcmake cmake; tools/web drives it): the app and the web
-# runtime as corevia.js + corevia.wasm, loaded by the page in web/.
+# runtime as corevia.js + corevia.wasm, loaded by the page in runtimes/web/page/.
 add_executable(corevia-web runtimes/web/web_main.cpp runtimes/web/js_bindings.cpp
   runtimes/web/js_page.cpp)
 target_link_libraries(corevia-web PRIVATE corevia_web_core corevia_app)

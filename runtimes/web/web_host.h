@@ -14,7 +14,8 @@ class web_host {
   virtual ~web_host() = default;
   // The click, synthesised with Web Audio.
   virtual void click() = 0;
-  // The end of a rest: a tone, and a vibration where the phone has one.
+  // The end of a rest: the chime (chime_wave.h, as on the desktop), and a
+  // vibration where the phone has one.
   virtual void rest_end() = 0;
   // Opens the number prompt (an HTML dialog with the number keypad); the
   // page answers with web_runtime::answer(id, ...).

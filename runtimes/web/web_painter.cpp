@@ -57,84 +57,51 @@ namespace {
 
 pixel_rect grown(const pixel_rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
-// Changed areas as a few rectangles: one that meets another joins it.
-void add_area(std::vector<pixel_rect>& rects, pixel_rect r) {
-  if (is_empty(r)) return;
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (auto it = rects.begin(); it != rects.end(); ++it)
-      if (overlaps(grown(*it, 1), r)) {
-        r = unite(r, *it);
-        rects.erase(it);
-        merged = true;
-        break;
-      }
-  }
-  rects.push_back(r);
-}
-
 }  // namespace
 
-std::vector<web_painter::placed> web_painter::wanted(const display_list& frame, const ad_overlay& ads,
-                                                     const canvas_fit& fit) {
-  std::vector<placed> items;
+std::vector<placed_command> web_painter::wanted(const display_list& frame, const ad_overlay& ads) {
+  std::vector<placed_command> items;
   const std::vector<look::control> under = look::controls(frame);
   items.reserve(under.size() + frame.commands().size() + 1);
-  for (const look::control& c : under) items.push_back({{}, 0, 0, {}, c});
+  for (const look::control& c : under) items.push_back({{}, {}, {}, true, c});
   for (const draw_command& c : frame.commands()) {
     if (c.what == draw_command::kind::ring)
-      items.push_back({{}, 0, 0, {}, look::focus_ring(c.ring)});
+      items.push_back({{}, {}, {}, true, look::focus_ring(c.ring)});
     else
-      items.push_back({c, 0, 0, {}, std::nullopt});
+      items.push_back({c, {}, {}, true, std::nullopt});
   }
   using ad = house_ads;
   if (ads.banner) {
     draw_command banner{draw_command::kind::image, {}, {ad::kBannerImage, 0, ad::kBannerX, ad::kBannerY}};
-    items.push_back({std::move(banner), ad::kBannerWidth, ad::kBannerHeight, {}, std::nullopt});
-  }
-  for (placed& p : items) {
-    if (p.control) {
-      const canvas_box& b = p.control->box;
-      p.bounds = grown(fit.to_pixels(b.x, b.y, b.w, b.h), 1);
-    } else if (p.cmd.what == draw_command::kind::text) {
-      p.bounds = text_bounds(p.cmd.text, fit);
-    } else {
-      const auto [id, dest] = place_image(p, fit);
-      // Resampled edges and the placeholder's strokes reach a little past.
-      p.bounds = grown(dest, id ? 1 : std::max(2, fit.pixels(3)));
-    }
+    items.push_back({std::move(banner), {ad::kBannerWidth, ad::kBannerHeight}, {}, true, std::nullopt});
   }
   return items;
+}
+
+// The browser draws every command clipped exactly, so none is taken whole.
+void web_painter::locate(placed_command& p, const canvas_fit& fit) {
+  if (p.control) {
+    const canvas_box& b = p.control->box;
+    p.bounds = grown(fit.to_pixels(b.x, b.y, b.w, b.h), 1);
+  } else if (p.cmd.what == draw_command::kind::text) {
+    p.bounds = text_bounds(p.cmd.text, fit);
+  } else {
+    const auto [id, dest] = place_image(p, fit);
+    // Resampled edges and the placeholder's strokes reach a little past.
+    p.bounds = grown(dest, id ? 1 : std::max(2, fit.pixels(3)));
+  }
 }
 
 std::vector<pixel_rect> web_painter::paint(const display_list& frame, const ad_overlay& ads, int width,
                                            int height) {
   const canvas_fit fit = canvas_fit::fit(width, height);
-  std::vector<placed> next = wanted(frame, ads, fit);
+  std::vector<placed_command> next = wanted(frame, ads);
+  const picture_diff::layers layers{ads.interstitial, !(ads == recorded_ads_)};
+  const redraw plan = diff_.compare(next, layers, fit, [&](placed_command& p) { locate(p, fit); });
   const pixel_rect canvas = fit.canvas();
-  const bool same_output = have_picture_ && picture_w_ == width && picture_h_ == height &&
-                           !ads.interstitial && !picture_interstitial_;
-
-  std::vector<pixel_rect> changed;
-  bool whole = !same_output;
-  if (!whole) {
-    if (next.size() == picture_.size()) {
-      for (std::size_t i = 0; i < next.size(); ++i)
-        if (!next[i].same_as(picture_[i])) {
-          add_area(changed, intersect(picture_[i].bounds, canvas));
-          add_area(changed, intersect(next[i].bounds, canvas));
-        }
-    } else {
-      whole = true;
-    }
-    long long covered = 0;
-    for (const pixel_rect& r : changed) covered += area(r);
-    // Past this, drawing it all is about as cheap and simpler.
-    if (covered * 10 > area(canvas) * 4) whole = true;
-  }
 
   surface_.begin(width, height);
-  if (whole) {
+  if (plan.whole) {
     surface_.fill({0, 0, width, height}, kBars);
     paint_all(next, fit);
     if (ads.interstitial) {
@@ -142,38 +109,35 @@ std::vector<pixel_rect> web_painter::paint(const display_list& frame, const ad_o
       surface_.fill(canvas, kCanvas);
       using ad = house_ads;
       draw({{draw_command::kind::image, {}, {ad::kInterstitialImage, 0, kCanvasWidth / 2, kCanvasHeight / 2}},
-            kCanvasWidth, kCanvasHeight, {}, std::nullopt},
+            {kCanvasWidth, kCanvasHeight}, {}, true, std::nullopt},
            fit);
       surface_.unclip();
     }
-    changed = {{0, 0, width, height}};
   } else {
-    for (const pixel_rect& r : changed) {
+    for (const pixel_rect& r : plan.rects) {
       surface_.clip(r);
       surface_.fill(r, kCanvas);
-      for (const placed& p : next)
+      for (const placed_command& p : next)
         if (overlaps(p.bounds, r)) draw(p, fit);
       surface_.unclip();
     }
   }
   surface_.end();
-  picture_ = std::move(next);
-  picture_w_ = width;
-  picture_h_ = height;
-  picture_interstitial_ = ads.interstitial;
-  have_picture_ = true;
-  return changed;
+  diff_.record(std::move(next), layers.covering, fit);
+  recorded_ads_ = ads;
+  if (plan.whole) return {{0, 0, width, height}};
+  return plan.rects;
 }
 
-void web_painter::paint_all(const std::vector<placed>& items, const canvas_fit& fit) {
+void web_painter::paint_all(const std::vector<placed_command>& items, const canvas_fit& fit) {
   const pixel_rect canvas = fit.canvas();
   surface_.fill(canvas, kCanvas);
   surface_.clip(canvas);
-  for (const placed& p : items) draw(p, fit);
+  for (const placed_command& p : items) draw(p, fit);
   surface_.unclip();
 }
 
-void web_painter::draw(const placed& p, const canvas_fit& fit) {
+void web_painter::draw(const placed_command& p, const canvas_fit& fit) {
   if (p.control) {
     draw_control(*p.control, fit);
     return;
@@ -232,12 +196,12 @@ pixel_rect web_painter::text_bounds(const text_command& t, const canvas_fit& fit
   return all;
 }
 
-std::pair<std::optional<int>, pixel_rect> web_painter::place_image(const placed& p, const canvas_fit& fit) const {
+std::pair<std::optional<int>, pixel_rect> web_painter::place_image(const placed_command& p, const canvas_fit& fit) const {
   const image_command& i = p.cmd.image;
   const std::optional<image_book::entry> e = images_.find(i.name, i.frame);
   if (!e) {
-    const double w = p.expected_w > 0 ? p.expected_w : kUnknownWidth;
-    const double h = p.expected_h > 0 ? p.expected_h : kUnknownHeight;
+    const double w = p.expected.w > 0 ? p.expected.w : kUnknownWidth;
+    const double h = p.expected.h > 0 ? p.expected.h : kUnknownHeight;
     return {std::nullopt, fit.to_pixels(i.x - w / 2, i.y - h / 2, w, h)};
   }
   // As the SDL painter places a picture rasterised at the output's size:

@@ -25,6 +25,7 @@
 #include "runtimes/common/layout/geometry.h"
 #include "runtimes/common/layout/look.h"
 #include "runtimes/common/layout/text_layout.h"
+#include "runtimes/common/picture_diff.h"
 
 namespace corevia::web {
 
@@ -100,36 +101,24 @@ class web_painter {
   // only the areas of the commands that changed. The areas drawn.
   std::vector<pixel_rect> paint(const display_list& frame, const ad_overlay& ads, int width, int height);
   // The output no longer holds the last picture: the next paint is whole.
-  void forget_picture() { have_picture_ = false; }
+  void forget_picture() { diff_.forget(); }
 
  private:
-  // A command of the picture and the output pixels it may touch; the
-  // runtime's own pictures (banner, interstitial) know their size.
-  struct placed {
-    draw_command cmd;
-    double expected_w = 0, expected_h = 0;
-    pixel_rect bounds;
-    std::optional<look::control> control;  // drawn instead of cmd
-    bool same_as(const placed& o) const {
-      return cmd == o.cmd && expected_w == o.expected_w && expected_h == o.expected_h && control == o.control;
-    }
-  };
-  std::vector<placed> wanted(const display_list& frame, const ad_overlay& ads, const canvas_fit& fit);
-  void paint_all(const std::vector<placed>& items, const canvas_fit& fit);
-  void draw(const placed& p, const canvas_fit& fit);
+  std::vector<placed_command> wanted(const display_list& frame, const ad_overlay& ads);
+  void locate(placed_command& p, const canvas_fit& fit);
+  void paint_all(const std::vector<placed_command>& items, const canvas_fit& fit);
+  void draw(const placed_command& p, const canvas_fit& fit);
   void draw_control(const look::control& c, const canvas_fit& fit);
   void draw_text(const text_command& t, const canvas_fit& fit);
   pixel_rect text_bounds(const text_command& t, const canvas_fit& fit);
   // Where an image lands; nullopt `id` for the placeholder.
-  std::pair<std::optional<int>, pixel_rect> place_image(const placed& p, const canvas_fit& fit) const;
+  std::pair<std::optional<int>, pixel_rect> place_image(const placed_command& p, const canvas_fit& fit) const;
   void placeholder(const pixel_rect& r, const canvas_fit& fit);
 
   canvas_surface& surface_;
   const image_book& images_;
-  bool have_picture_ = false;
-  std::vector<placed> picture_;
-  int picture_w_ = 0, picture_h_ = 0;
-  bool picture_interstitial_ = false;
+  picture_diff diff_;  // the redraw planner the window's painter uses too
+  ad_overlay recorded_ads_;
 };
 
 }  // namespace corevia::web

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/canvas_press.h"
 #include "runtimes/common/feed_address.h"
 
 namespace corevia::web {
@@ -186,17 +187,17 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
 
   const ad_overlay ads{ads_.banner_shown(), ads_.interstitial_shown()};
-  if (!(sink_.changed || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
+  if (!(sink_.changed() || dirty_ || !(ads == shown_ads_)) || width_ <= 0 || height_ <= 0) return false;
   if (dirty_) painter_.forget_picture();
-  painter_.paint(sink_.latest, ads, width_, height_);
-  sink_.changed = false;
+  painter_.paint(sink_.latest(), ads, width_, height_);
+  sink_.take_changed();
   dirty_ = false;
   shown_ads_ = ads;
   return true;
 }
 
 double web_runtime::sleep_ms(double now_ms) const {
-  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed || !sleep_.still() || input_->presses_waiting() ||
+  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed() || !sleep_.still() || input_->presses_waiting() ||
       !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
     return 0;
   std::optional<double> at;  // the wall clock's ms
@@ -218,13 +219,10 @@ void web_runtime::resize(int width, int height) {
 }
 
 void web_runtime::press_at(double x, double y) {
-  const canvas_fit fit = canvas_fit::fit(width_, height_);
-  if (!(fit.scale > 0) || !std::isfinite(x) || !std::isfinite(y)) return;
-  const double cx = (x - fit.offset_x) / fit.scale, cy = (y - fit.offset_y) / fit.scale;
-  if (!(cx >= 0 && cx < kCanvasWidth && cy >= 0 && cy < kCanvasHeight)) return;  // a bar
   // Made while owed frames run, it was aimed at a screen already gone.
   if (catching_up()) return;
-  input_->route(press{cx, cy});
+  // As the window maps its presses; none in a bar.
+  if (const std::optional<press> p = press_on_canvas(canvas_fit::fit(width_, height_), x, y)) input_->route(*p);
 }
 
 bool web_runtime::key(app_key k) {

@@ -7,7 +7,9 @@
 // Supports: 30 app frames a second by the page's clock, the frames owed
 // after the page was hidden run when it is back (frame_clock), drawing only
 // when the frame or the ad layer changed; presses in output pixels mapped
-// through the letterbox (presses in the bars are dropped); keys as presses;
+// through the letterbox (presses in the bars are dropped); keys as presses,
+// both through the input router (the interstitial, the page's dialog, then
+// the app);
 // the prompt answers; the house ad layer (banner; the interstitial ready
 // once the page has loaded its creative); reminders
 // kept in reminders.txt beside the save file, shown when due while the page
@@ -29,6 +31,7 @@
 #include "platform/platform.h"
 #include "runtimes/common/frame_sleep.h"
 #include "runtimes/web/frame_clock.h"
+#include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
 #include "runtimes/web/web_host.h"
@@ -103,7 +106,7 @@ class web_runtime {
   // Owed frames are being run over several animation frames: presses and
   // keys made meanwhile are dropped.
   bool catching_up() const { return backlog_ > 1; }
-  const display_list& shown() const { return sink_.latest; }
+  const display_list& shown() const { return sink_.latest(); }
   bool interstitial_shown() const { return ads_.interstitial_shown(); }
   // The page's prefers-reduced-motion.
   void set_reduce_motion(bool reduce) { reduce_motion_ = reduce; }
@@ -111,15 +114,6 @@ class web_runtime {
   bool dialog_shown() const;
 
  private:
-  struct sink final : screen {
-    void present(const display_list& frame) override {
-      if (frame == latest) return;
-      latest = frame;
-      changed = true;
-    }
-    display_list latest;
-    bool changed = true;
-  };
   struct services_impl;
 
   void run_one_frame();
@@ -128,7 +122,7 @@ class web_runtime {
   web_host& host_;
   web_options options_;
   std::unique_ptr<services_impl> services_;
-  sink sink_;
+  frame_sink sink_;
   house_ads ads_;
   std::unique_ptr<input_router> input_;
   const image_book& images_;

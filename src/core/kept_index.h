@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 
 #include "core/file_system.h"
 #include "core/ini_document.h"
@@ -17,6 +18,11 @@ namespace corevia::kept_index {
 inline constexpr std::size_t kFromSize = 256 * 1024;
 
 std::filesystem::path index_path(const std::filesystem::path& file);
+
+// The file just written (of identity `written`), opened again; null when
+// it cannot be, or another file has taken its place since.
+std::unique_ptr<file_reader> reopen(file_system& files, const std::filesystem::path& file,
+                                    const file_identity& written);
 
 // Gives `doc` (over the file of identity `id`) the index kept for that
 // file, where there is one and it fits.

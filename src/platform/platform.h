@@ -1,8 +1,9 @@
 // The runtime under the app: everything a screen may ask of the device.
 //
 // App logic talks to these interfaces only; no platform type crosses them.
-// Each backend implements them: the headless one (tests, corevia-play) and
-// the SDL2 one (the real window).
+// Each runtime implements them: the headless one (runtimes/headless: tests,
+// corevia-play), the desktop's (runtimes/desktop/sdl: the window) and the
+// web's (runtimes/web: the browser page).
 #pragma once
 
 #include <cstdint>

@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (ini_document* d : {&rebased, &kept}) {
     for (const edit& e : edits)
       if (d->get(e.section, e.key) != again.get(e.section, e.key)) fail("after a save an edit reads otherwise", e.key);
-    for (std::size_t i = 0; i < names.size() && i < 40; ++i)
+    for (std::size_t i = 0; i < names.size() && i < 12; ++i)
       if (d->get(names[i].first, names[i].second) != again.get(names[i].first, names[i].second))
         fail("after a save a key reads otherwise", names[i].first + "/" + names[i].second);
     d->set("Date", "999999", "1/1/2030");

@@ -14,6 +14,12 @@
 
 namespace corevia {
 
+// A size in canvas units (an image's nominal size).
+struct canvas_size {
+  double w = 0, h = 0;
+  friend bool operator==(const canvas_size&, const canvas_size&) = default;
+};
+
 // A rectangle in canvas units.
 struct canvas_box {
   double x = 0, y = 0, w = 0, h = 0;

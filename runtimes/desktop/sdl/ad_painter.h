@@ -6,7 +6,7 @@
 // Does not: decide when either shows (house_ads does), count impressions.
 #pragma once
 
-#include "runtimes/desktop/sdl/picture_diff.h"
+#include "runtimes/common/picture_diff.h"
 
 namespace corevia::sdl {
 

@@ -14,12 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "runtimes/common/layout/geometry.h"
+
 namespace corevia::sdl {
 
-struct canvas_size {
-  double w = 0, h = 0;
-  friend bool operator==(const canvas_size&, const canvas_size&) = default;
-};
 
 class asset_index {
  public:

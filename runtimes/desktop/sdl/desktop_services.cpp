@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtimes/desktop/sdl/chime_wave.h"
+#include "runtimes/common/chime_wave.h"
 #include "runtimes/desktop/sdl/motion_setting.h"
 #include "runtimes/common/click_wave.h"
 #include "runtimes/common/feed_address.h"

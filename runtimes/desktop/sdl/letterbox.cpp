@@ -1,14 +1,10 @@
 #include "runtimes/desktop/sdl/letterbox.h"
 
+#include "runtimes/common/canvas_press.h"
+
 namespace corevia::sdl {
 
-std::optional<press> letterbox::to_canvas(double px, double py) const {
-  if (!(scale > 0)) return std::nullopt;
-  const double x = (px - offset_x) / scale;
-  const double y = (py - offset_y) / scale;
-  if (!(x >= 0 && x < kCanvasWidth && y >= 0 && y < kCanvasHeight)) return std::nullopt;
-  return press{x, y};
-}
+std::optional<press> letterbox::to_canvas(double px, double py) const { return press_on_canvas(*this, px, py); }
 
 window_point points_to_pixels(double x, double y, int window_w, int window_h, int output_w,
                               int output_h) {

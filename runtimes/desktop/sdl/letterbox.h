@@ -20,7 +20,7 @@ struct letterbox : canvas_fit {
   }
 
   // A point of the output (pixels) on the canvas; nothing when it lies in a
-  // bar or off the output.
+  // bar or off the output (runtimes/common/canvas_press.h, as on the page).
   std::optional<press> to_canvas(double px, double py) const;
 };
 

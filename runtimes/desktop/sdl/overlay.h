@@ -22,4 +22,7 @@ struct overlay {
   friend bool operator==(const overlay&, const overlay&) = default;
 };
 
+// The dialog and the interstitial cover the whole canvas.
+inline bool covers_canvas(const overlay& o) { return o.dialog || o.interstitial; }
+
 }  // namespace corevia::sdl

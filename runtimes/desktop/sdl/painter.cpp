@@ -1,7 +1,7 @@
 #include "runtimes/desktop/sdl/painter.h"
 
 #include "runtimes/desktop/sdl/ad_painter.h"
-#include "runtimes/desktop/sdl/damage.h"
+#include "runtimes/common/damage.h"
 #include "runtimes/desktop/sdl/dialog_painter.h"
 
 namespace corevia::sdl {
@@ -182,17 +182,20 @@ void painter::paint(const display_list& frame, const std::vector<look::control>&
   std::vector<placed_command> items = wanted(frame, under, over);
   for (placed_command& p : items) locate(p);
   draw_all(items, over);
-  diff_.record(std::move(items), over, box_);
+  diff_.record(std::move(items), covers_canvas(over), box_);
+  recorded_over_ = over;
 }
 
 std::vector<pixel_rect> painter::update(const display_list& frame, const overlay& over,
                                         const letterbox& box) {
   box_ = box;
   std::vector<placed_command> next = wanted(frame, look::controls(frame), over);
-  const redraw plan = diff_.compare(next, over, box_, [this](placed_command& p) { locate(p); });
+  const picture_diff::layers layers{covers_canvas(over), !(over == recorded_over_)};
+  const redraw plan = diff_.compare(next, layers, box_, [this](placed_command& p) { locate(p); });
   if (plan.whole) draw_all(next, over);
   for (const pixel_rect& r : plan.rects) draw_in(r, next);
-  diff_.record(std::move(next), over, box_);
+  diff_.record(std::move(next), layers.covering, box_);
+  recorded_over_ = over;
   if (plan.whole) return {{0, 0, box.width, box.height}};
   return plan.rects;
 }

@@ -26,7 +26,7 @@
 #include "runtimes/desktop/sdl/image_cache.h"
 #include "runtimes/desktop/sdl/letterbox.h"
 #include "runtimes/desktop/sdl/overlay.h"
-#include "runtimes/desktop/sdl/picture_diff.h"
+#include "runtimes/common/picture_diff.h"
 #include "runtimes/desktop/sdl/shapes.h"
 #include "runtimes/desktop/sdl/text_cache.h"
 
@@ -97,6 +97,7 @@ class painter {
   text_cache text_;
   rounded_rects shapes_;
   picture_diff diff_;
+  overlay recorded_over_;  // drawn over the picture diff_ holds
 };
 
 }  // namespace corevia::sdl

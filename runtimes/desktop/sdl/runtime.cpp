@@ -13,6 +13,7 @@
 #include "core/date_time.h"
 #include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/common/posix/system_clock.h"
+#include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
 #include "runtimes/desktop/sdl/about_box.h"
@@ -44,22 +45,6 @@ constexpr int kFramesPerSecond = 30;
 // After a stall, at most this many frames run back to back before the
 // schedule restarts from the present.
 constexpr int kMaxBurst = 5;
-
-// Keeps the newest frame; notes whether it differs from the one before.
-class frame_sink final : public screen {
- public:
-  void present(const display_list& frame) override {
-    if (frame == latest_) return;
-    latest_ = frame;
-    changed_ = true;
-  }
-  const display_list& latest() const { return latest_; }
-  bool take_changed() { return std::exchange(changed_, false); }
-
- private:
-  display_list latest_;
-  bool changed_ = true;
-};
 
 class quiet_observer final : public lifecycle_observer {};
 
@@ -144,6 +129,7 @@ struct runtime::impl {
   std::uint32_t front_event = 0;
   std::unique_ptr<front_requests> front;
   std::unique_ptr<lock_keeper> keeper;
+  std::optional<window_place> kept_place;  // where the window was created
 
   overlay shown_overlay;
   bool dirty = true;  // the window needs drawing whatever the frame
@@ -188,6 +174,7 @@ bool runtime::impl::open_window() {
   if (const std::optional<window_place> last = load_window_place(window_place_file())) {
     const window_place p = visible_place(*last, current_screens(), kMinimumWindowWidth, kMinimumWindowHeight);
     x = p.x, y = p.y, w = p.w, h = p.h;
+    kept_place = p;
   }
   window = SDL_CreateWindow("Corevia", x, y, w, h,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -338,15 +325,15 @@ int runtime::run(app_loop& a) {
   frame_sleep sleep;  // the app is still: frames due are owed, not run
   bool woken = false;
   SDL_Event e;
+  const auto take = [&](const SDL_Event& event) {
+    i.handle(event);
+    woken = woken || wakes_app(event);
+  };
   while (!i.quit && !x11_window_gone()) {
-    // Sleep in the event wait until the next frame is due, or while the
-    // app is still, until the frame that can change is due or input comes.
+    // Sleep in the event wait until the next frame, or the app's next change, or input.
     int due = 0;
     for (;;) {
-      while (!i.quit && SDL_PollEvent(&e)) {
-        i.handle(e);
-        woken = woken || wakes_app(e);
-      }
+      while (!i.quit && SDL_PollEvent(&e)) take(e);
       if (x11_window_gone()) i.quit = true;
       if (i.quit) break;
       const std::uint64_t now = SDL_GetPerformanceCounter();
@@ -363,12 +350,7 @@ int runtime::run(app_loop& a) {
         i.audio->idle();
         i.notify.deliver_due(i.clock.now());
         if (const std::optional<long long> k = sleep.owable()) until = pacer.due_after(static_cast<std::uint64_t>(*k));
-        if (i.audio->audible()) cap = kAudioLookMs;
-        // A reminder falling due; one that is due and could not be handed
-        // over yet is tried again no more than once a second.
-        const std::optional<date_time> look = i.notify.next_look();
-        const double look_ms = look ? (*look - i.clock.now()) * 86400000.0 : 0;
-        cap = look_ms >= 1 ? static_cast<int>(std::min<double>(cap, look_ms + 1)) : std::min(cap, kDeliveryLookMs);
+        cap = still_cap_ms(i.audio->audible(), i.notify.next_look(), i.clock.now());
         if (i.keeper) {
           i.keeper->check();
           cap = std::min(cap, lock_keeper::kLookMs);
@@ -378,10 +360,7 @@ int runtime::run(app_loop& a) {
         if (due > 0) break;
         until = pacer.next_due();
       }
-      if (SDL_WaitEventTimeout(&e, sleep_ms(SDL_GetPerformanceCounter(), until, frequency, cap))) {
-        i.handle(e);
-        woken = woken || wakes_app(e);
-      }
+      if (SDL_WaitEventTimeout(&e, sleep_ms(SDL_GetPerformanceCounter(), until, frequency, cap))) take(e);
     }
     if (i.quit) break;
     sleep.settle(a);
@@ -410,6 +389,7 @@ int runtime::run(app_loop& a) {
       i.paint->keep_rasters(nullptr);
       // Rasterised once the first frame shows, which it does not wait for.
       i.set_window_icon();
+      if (i.kept_place) place_again(i.window, *i.kept_place);
     }
   }
   // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,

@@ -3,11 +3,12 @@
 // 30 frames per second.
 //
 // Supports: presses from the left mouse button and touch (presses in the
-// bars are dropped), the prompt dialog (keypad, and keyboard digits,
+// bars are dropped), routed with the keys by the input router
+// (runtimes/common/input_router.h), the prompt dialog (keypad, and keyboard digits,
 // Backspace, Enter, Escape), keys as presses on the screen in front
 // (app_keys.h), the rest-end chime with a flash and a notice when not in
 // front (cue_relay.h), the ad layer, reminders handed to corevia-remind
-// (desktop/reminder_handoff.h), a minimum window size (window_limits.h), a
+// (runtimes/desktop/reminders/reminder_handoff.h), a minimum window size (window_limits.h), a
 // window closed from outside as a close (x11_guard.h),
 // skipping the drawing of frames equal to the one on screen and drawing
 // only the changed parts of the others, SDL's software renderer in place

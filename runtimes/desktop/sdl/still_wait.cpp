@@ -14,6 +14,13 @@ bool wakes_app(const SDL_Event& e) {
   }
 }
 
+int still_cap_ms(bool audible, std::optional<double> next_look, double now) {
+  int cap = audible ? kAudioLookMs : kLongestSleepMs;
+  const double look_ms = next_look ? (*next_look - now) * 86400000.0 : 0;
+  if (look_ms >= 1) return static_cast<int>(std::min<double>(cap, look_ms + 1));
+  return std::min(cap, kDeliveryLookMs);
+}
+
 int sleep_ms(std::uint64_t now, std::optional<std::uint64_t> until, std::uint64_t frequency, int cap_ms) {
   cap_ms = std::max(cap_ms, 1);
   if (!until) return cap_ms;

@@ -23,6 +23,12 @@ inline constexpr int kDeliveryLookMs = 1000;
 // frame runs. Motion, releases and window events do not wake it.
 bool wakes_app(const SDL_Event& e);
 
+// The longest wait of a still app's window: kLongestSleepMs, less while
+// the audio device is open (`audible`) or until the reminders' next look
+// (`next_look`, at the local time `now`); a reminder due and not handed
+// over yet is tried again no more than once a second.
+int still_cap_ms(bool audible, std::optional<double> next_look, double now);
+
 // Milliseconds from `now` to the tick `until` (none: no frame to wait
 // for), rounded up, at most `cap_ms`, at least 1.
 int sleep_ms(std::uint64_t now, std::optional<std::uint64_t> until, std::uint64_t frequency, int cap_ms);

@@ -85,6 +85,13 @@ std::vector<screen_area> current_screens() {
   return out;
 }
 
+void place_again(SDL_Window* window, const window_place& place) {
+  if (!window) return;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  if (x != place.x || y != place.y) SDL_SetWindowPosition(window, place.x, place.y);
+}
+
 void remember_window_place(SDL_Window* window) {
   if (!window) return;
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN))

@@ -41,6 +41,11 @@ window_place visible_place(window_place place, const std::vector<screen_area>& s
 
 // The usable area of each screen SDL knows, the first one first.
 std::vector<screen_area> current_screens();
+// Once the window manager has framed a window created at `place`, moves it
+// there again if it is elsewhere: a window manager that frames a window
+// below where it was asked for would otherwise move it down by its title
+// bar at every start.
+void place_again(SDL_Window* window, const window_place& place);
 // Keeps `window`'s size and position for the next start.
 void remember_window_place(SDL_Window* window);
 

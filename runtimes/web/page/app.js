@@ -124,17 +124,21 @@
 
   // ---------------------------------------------------------------- sound
 
-  let audio = null, clickBuffer = null;
+  let audio = null, clickBuffer = null, chimeBuffer = null;
+  // A wave the C++ side made, as a buffer at the context's rate.
+  function waveBuffer(make, length, rate) {
+    const at = make(rate) >> 2, n = length();
+    const buffer = audio.createBuffer(1, Math.max(n, 1), rate);
+    buffer.getChannelData(0).set(Module.HEAPF32.subarray(at, at + n));
+    return buffer;
+  }
   function wakeAudio() {
     if (!audio) {
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       audio = new Context();
-      const rate = audio.sampleRate;
-      const at = Module._cv_click_wave(rate) >> 2;
-      const n = Module._cv_click_wave_length();
-      clickBuffer = audio.createBuffer(1, Math.max(n, 1), rate);
-      clickBuffer.getChannelData(0).set(Module.HEAPF32.subarray(at, at + n));
+      clickBuffer = waveBuffer(Module._cv_click_wave, Module._cv_click_wave_length, audio.sampleRate);
+      chimeBuffer = waveBuffer(Module._cv_chime_wave, Module._cv_chime_wave_length, audio.sampleRate);
     }
     if (audio.state === 'suspended') audio.resume().catch(() => {});
   }
@@ -145,32 +149,21 @@
     clearTimeout(audioIdle);
     audioIdle = setTimeout(() => { if (audio && audio.state === 'running') audio.suspend().catch(() => {}); }, 2000);
   }
-  function playClick() {
-    if (!audio || !clickBuffer || audio.state === 'closed') return;
+  function playBuffer(buffer) {
+    if (!audio || !buffer || audio.state === 'closed') return;
     // Started while waking, it plays as soon as the context runs.
     if (audio.state === 'suspended') audio.resume().catch(() => {});
     soundPlayed();
     const source = audio.createBufferSource();
-    source.buffer = clickBuffer;
+    source.buffer = buffer;
     source.connect(audio.destination);
     source.start();
   }
+  function playClick() { playBuffer(clickBuffer); }
+  // The desktop's chime, the same samples.
   function playRestEnd() {
     if (navigator.vibrate) navigator.vibrate([200, 100, 200]);
-    if (!audio || audio.state === 'closed') return;
-    if (audio.state === 'suspended') audio.resume().catch(() => {});
-    soundPlayed();
-    const t = audio.currentTime;
-    for (const [at, pitch] of [[0, 880], [0.22, 1320]]) {
-      const osc = audio.createOscillator(), gain = audio.createGain();
-      osc.frequency.value = pitch;
-      gain.gain.setValueAtTime(0.0001, t + at);
-      gain.gain.exponentialRampToValueAtTime(0.3, t + at + 0.02);
-      gain.gain.exponentialRampToValueAtTime(0.0001, t + at + 0.2);
-      osc.connect(gain).connect(audio.destination);
-      osc.start(t + at);
-      osc.stop(t + at + 0.21);
-    }
+    playBuffer(chimeBuffer);
   }
 
   // ---------------------------------------------------------------- prompt
@@ -423,7 +416,8 @@
     // Every call that brings the app something wakes it. Emscripten's
     // export stubs put the raw export in their own place at their first
     // call: the setter takes it in behind the wake.
-    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed']) {
+    for (const name of ['_cv_press', '_cv_key', '_cv_answer', '_cv_image_loaded', '_cv_redraw', '_cv_resize', '_cv_flushed',
+      '_cv_focus', '_cv_reduce_motion']) {
       let call = Module[name];
       const woken = (...args) => { const r = call(...args); wake(); return r; };
       Object.defineProperty(Module, name, { configurable: true, get: () => woken, set: (f) => { call = f; } });
@@ -468,8 +462,6 @@
   // Named per deployment: two on one origin are two apps.
   const LOCK = CoreviaStorage.LOCK;
   const TAKE_OVER = LOCK + ':use-here';
-  // A browser that blocks the site's storage throws at sessionStorage.
-  const session = (() => { try { return window.sessionStorage; } catch (e) { return null; } })();
   let started = false;
 
   function elsewhere(show) {
@@ -481,7 +473,9 @@
       box.setAttribute('role', 'alertdialog');
       box.setAttribute('data-control', '');
       const p = document.createElement('p');
+      p.id = 'elsewhere-text';
       p.textContent = 'Corevia is open in another window';
+      box.setAttribute('aria-labelledby', p.id);
       const use = document.createElement('button');
       use.type = 'button';
       use.id = 'use-here';
@@ -521,7 +515,9 @@
   }
   function useHere() {
     if (started) {
-      if (session) session.setItem(TAKE_OVER, '1');
+      try {
+        sessionStorage.setItem(TAKE_OVER, '1');
+      } catch (e) { /* site data blocked: the reload waits for the lock */ }
       location.reload();
       return;
     }
@@ -531,8 +527,11 @@
   if (!navigator.locks) {
     start().catch(fail);
   } else {
-    const steal = !!session && session.getItem(TAKE_OVER) === '1';
-    if (session) session.removeItem(TAKE_OVER);
+    let steal = false;
+    try {
+      steal = sessionStorage.getItem(TAKE_OVER) === '1';
+      sessionStorage.removeItem(TAKE_OVER);
+    } catch (e) { /* site data blocked: no take-over to carry across the reload */ }
     navigator.locks.request(LOCK, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
       if (!lock) {
         elsewhere(true);

@@ -5,8 +5,8 @@
 // rule in page.css shows it).
 //
 // The menu's calendar and records entries call window.corevia's
-// addToCalendar(), exportRecords() and importRecords(); an entry whose
-// function the page has not got is hidden.
+// addToCalendar(), exportRecords() and importRecords() and say the message
+// they give back; an entry whose function the page has not got is hidden.
 'use strict';
 
 (function () {
@@ -39,6 +39,11 @@
     box.setAttribute('role', 'dialog');
     box.setAttribute('data-control', '');
     for (const l of lines) box.append(element('p', { textContent: l }));
+    // A dialog is named by its first line, for a screen reader.
+    if (box.firstChild) {
+      box.firstChild.id = id + '-text';
+      box.setAttribute('aria-labelledby', box.firstChild.id);
+    }
     const row = element('div', { className: 'page-notice-buttons' });
     for (const [label, act, primary] of buttons.length ? buttons : [['OK', close]]) {
       const b = element('button', { type: 'button', textContent: label });
@@ -99,12 +104,23 @@
   list.setAttribute('role', 'menu');
   list.setAttribute('data-control', '');
 
+  // What an entry's function gives back ({ ok, message, how }), said.
+  function say(result) {
+    Promise.resolve(result).then((r) => {
+      if (!r || typeof r !== 'object') return;
+      let text = r.message;
+      if (!text && r.how === 'downloaded') text = 'Saved as a file: open it to add it to your calendar.';
+      if (!text && r.ok === false) text = 'Nothing was done.';
+      if (text) notice('menu-result', [text]);
+    }, (e) => notice('menu-result', ['That did not work: ' + (e && e.message ? e.message : e)]));
+  }
+
   const api = (name) => (window.corevia && typeof window.corevia[name] === 'function' ? window.corevia[name] : null);
   const ENTRIES = [
-    ['Add to calendar', () => api('addToCalendar'), () => api('addToCalendar')()],
+    ['Add to calendar', () => api('addToCalendar'), () => say(api('addToCalendar')())],
     ['Notifications', () => true, () => offerNotifications({ fromMenu: true })],
-    ['Export records', () => api('exportRecords'), () => api('exportRecords')()],
-    ['Import records', () => api('importRecords'), () => api('importRecords')()],
+    ['Export records', () => api('exportRecords'), () => say(api('exportRecords')())],
+    ['Import records', () => api('importRecords'), () => say(api('importRecords')())],
     ['About', () => true, about],
   ];
 

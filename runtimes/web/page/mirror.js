@@ -126,7 +126,10 @@ window.coreviaMirror = (function () {
         return { node: n, el };
       });
       root.replaceChildren(...made);
-      if (closer) root.append(closer);
+      if (closer) {
+        hideUnder(true);
+        root.append(closer);
+      }
       actions = items.filter((it) => isAction(it.node)).map((it) => it.el);
       shape = nextShape;
       // The first screen leaves the focus where the page has it.
@@ -174,6 +177,15 @@ window.coreviaMirror = (function () {
 
   // ---------------------------------------------------------------- the page
 
+  // While the sponsor message covers the screen, only its close button is there.
+  function hideUnder(hidden) {
+    for (const c of root.children) {
+      if (c === closer) continue;
+      if (hidden) c.setAttribute('aria-hidden', 'true');
+      else c.removeAttribute('aria-hidden');
+    }
+  }
+
   function showInterstitial(shown) {
     if (shown === interstitial) return;
     interstitial = shown;
@@ -184,14 +196,14 @@ window.coreviaMirror = (function () {
       closer.textContent = 'Close the sponsor message';
       closer.addEventListener('click', () => pressAt([0, 0, W, H]));
       place(closer, [0, 0, W, H], fit());
+      hideUnder(true);
       root.append(closer);
-      for (const it of items) it.el.setAttribute('aria-hidden', 'true');
       closer.focus({ preventScroll: true });
     } else {
       const had = closer && closer === document.activeElement;
       if (closer) closer.remove();
       closer = null;
-      for (const it of items) it.el.removeAttribute('aria-hidden');
+      hideUnder(false);
       if (had && actions.length) actions[0].focus({ preventScroll: true });
     }
   }
@@ -211,13 +223,7 @@ window.coreviaMirror = (function () {
     Module = module;
     canvas = canvasElement;
     canvas.setAttribute('aria-hidden', 'true');
-    const style = document.createElement('style');
-    style.textContent =
-      '#mirror{position:fixed;margin:0;padding:0;opacity:0;pointer-events:none;overflow:hidden}' +
-      '#mirror .cv-node{position:absolute;margin:0;padding:0;border:0;background:none;color:#000;' +
-      'font:16px sans-serif;overflow:hidden;white-space:nowrap}' +
-      '#mirror-live{position:fixed;left:0;top:0;width:1px;height:1px;overflow:hidden;clip-path:inset(50%)}';
-    document.head.append(style);
+    // Its style is in page.css: the page's policy allows no inline style.
     root = document.createElement('main');
     root.id = 'mirror';
     live = document.createElement('div');

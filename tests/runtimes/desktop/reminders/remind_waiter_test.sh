@@ -228,6 +228,26 @@ ends_within "$notice" 10 || fail "the notice's process outlived the notice"
 status=0; wait "$notice" || status=$?
 [ "$status" = 0 ] || fail "the notice ended with status $status"
 
+echo "== with a user manager, each delivery arms the timer for the next reminder, in UTC"
+mgr="$work/mgr"
+mkdir -p "$mgr/run/systemd" "$mgr/bin" "$mgr/config"
+# The manager's private socket says one runs; systemctl notes what it is told.
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1])' "$mgr/run/systemd/private"
+printf '#!/bin/sh\necho "$*" >> "%s/systemctl.log"\n' "$mgr" > "$mgr/bin/systemctl"
+chmod +x "$mgr/bin/systemctl"
+mark
+printf '%s\n' "-60 Due now." "86400 Tomorrow." | write_book
+next_utc="$(date -u -d "@$(( $(date +%s) + 86400 ))" '+%Y-%m-%d %H:%M')"
+PATH="$mgr/bin:$PATH" XDG_RUNTIME_DIR="$mgr/run" XDG_CONFIG_HOME="$mgr/config" "$remind" --once ||
+  fail "delivery with a user manager failed"
+[ "$(since)" = 1 ] || fail "the due reminder was not shown"
+timer="$mgr/config/systemd/user/corevia-remind.timer"
+grep -q "^OnCalendar=$next_utc:[0-9][0-9] UTC\$" "$timer" || fail "the timer is not armed for the next one: $(grep OnCalendar "$timer")"
+grep -qx "\-\-user restart corevia-remind.timer" "$mgr/systemctl.log" || fail "the timer was not restarted: $(cat "$mgr/systemctl.log")"
+if command -v systemd-analyze > /dev/null; then
+  systemd-analyze calendar "$(sed -n 's/^OnCalendar=//p' "$timer")" | grep -q "Next elapse: never" && fail "the timer never elapses"
+fi
+
 echo "== install paths with special characters: the entry is valid and runs this program"
 dunstctl close-all
 printf '%s\n' "7200 Later on." | write_book

@@ -4,6 +4,7 @@
 // the interstitial first, then the dialog, then the app).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/input_router.h"
+#include "runtimes/desktop/sdl/letterbox.h"
 #include "runtimes/desktop/sdl/prompt_dialog.h"
 #include "runtimes/headless/session.h"
 #include "runtimes/web/web_files.h"
@@ -236,6 +238,26 @@ const row kRows[] = {
      {"prompt", "ad", "press 100 200", "frame", "press 100 200"},
      "dialog shown\n"},
 };
+
+TEST(InputRoutes, TheWindowAndThePageMapAPressOnTheirOutputToTheSameCanvasPoint) {
+  const struct {
+    int w, h;
+    double x, y;
+  } cases[] = {
+      {640, 960, 100, 200},     {1170, 2532, 585, 1266}, {1170, 2532, 585, 10},  // a bar above
+      {1920, 1080, 300, 540},   {1920, 1080, 960, 540},  {1920, 1080, 1919, 1079},
+      {333, 777, 0, 300},       {333, 777, 332.9, 776},  {640, 960, -1, 5},
+      {640, 960, 640, 5},       {0, 0, 0, 0},            {640, 960, std::nan(""), 5},
+  };
+  for (const auto& c : cases) {
+    desktop_route desktop;
+    web_route web;
+    web.runtime->resize(c.w, c.h);
+    if (const std::optional<press> p = sdl::letterbox::fit(c.w, c.h).to_canvas(c.x, c.y)) desktop.press_at(p->x, p->y);
+    web.runtime->press_at(c.x, c.y);
+    EXPECT_EQ(play(desktop, {}), play(web, {})) << c.w << "x" << c.h << " at " << c.x << ", " << c.y;
+  }
+}
 
 TEST(InputRoutes, TheWindowThePageAndTheDriverRouteTheSameInputAlike) {
   for (const row& r : kRows) {

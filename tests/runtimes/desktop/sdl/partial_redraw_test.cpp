@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "runtimes/common/house_ads.h"
-#include "runtimes/desktop/sdl/damage.h"
+#include "runtimes/common/damage.h"
 #include "runtimes/desktop/sdl/frame_output.h"
 #include "runtimes/desktop/sdl/painter.h"
 #include "runtimes/common/posix/assets.h"

@@ -20,13 +20,22 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; cat "$work/corevia.log" 2>/dev/null || true; exit 1; }
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 720x1080x24 > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+# An X server that answers; on a busy machine one may give up while
+# starting, so it gets three tries.
+for try in 1 2 3; do
+  : > "$work/display"
+  exec 3> "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 720x1080x24 >> "$work/xvfb.log" 2>&1 &
+  x=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
+  if xdpyinfo >/dev/null 2>&1; then pids+=("$x"); break; fi
+  kill "$x" 2>/dev/null || true
+  wait "$x" 2>/dev/null || true
+done
+xdpyinfo >/dev/null 2>&1 || fail "no X server"
 
 mkdir -p "$work/data" "$work/config" "$work/run"
 chmod 700 "$work/run"

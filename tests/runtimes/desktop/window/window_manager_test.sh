@@ -60,25 +60,20 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 export HOME="$work/home" SDL_AUDIODRIVER=dummy
 save="$work/data/corevia/savedata.ini"
 
-# An X server that answers. Its number is out before it answers, on a
-# busy machine one may give up while starting, and servers started at the
-# same moment can race for one number: it is given ten tries, a little
-# apart at random.
+# An X server that answers. Servers started at the same moment (other
+# tests) can race for a number, and this Xvfb keeps no lock files: a number
+# drawn at random, and the server ours only if it still runs once it
+# answers; ten tries.
 x_answers() { xprop -root > /dev/null 2>&1; }
 for try in $(seq 10); do
-  : > "$work/display"
-  exec 3> "$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
+  export DISPLAY=":$((RANDOM % 30000 + 1000))"
+  Xvfb "$DISPLAY" -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
   x=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
   for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
-  if x_answers; then pids+=("$x"); break; fi
+  if x_answers && sleep 0.3 && kill -0 "$x" 2>/dev/null; then pids+=("$x"); break; fi
   echo "the X server did not answer (try $try)"
   kill "$x" 2>/dev/null || true
   wait "$x" 2>/dev/null || true
-  sleep "0.$((RANDOM % 9 + 1))"
 done
 x_answers || fail "no X server"
 
@@ -215,6 +210,10 @@ grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "the daemon did no
 echo "attention asked ${attention} s after the other window came in front"
 
 echo "== closed from the title bar"
+place() { xdotool getwindowgeometry "$1" | awk '/Position/ { p = $2 } /Geometry/ { print p, $2 }'; }
+xdotool windowmove "$window" 150 250
+sleep 0.5
+closed_at="$(place "$window")"
 wmctrl -i -c "$window"
 for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app" 2>/dev/null && fail "still running after the close"
@@ -223,4 +222,14 @@ wait "$app" || status=$?
 [ "$status" = 0 ] || fail "exit status $status"
 grep -qxF "$set_line" "$save" || fail "the set ($set_line) is not on disk: $(cat "$save")"
 
-echo "window manager test: 5 passed, 0 failed"
+echo "== started again, the window is where it was closed, framed by the window manager"
+"$corevia" > "$work/corevia.log" 2>&1 &
+app=$!
+pids+=("$app")
+window="$(wait_window '^Corevia$')" || fail "no window the second time"
+sleep 1.5
+[ "$(place "$window")" = "$closed_at" ] || fail "closed at $closed_at, back at $(place "$window")"
+wmctrl -i -c "$window"
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+
+echo "window manager test: 6 passed, 0 failed"

@@ -20,15 +20,41 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/corevia.log" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  cat "$work/corevia.log" 2>/dev/null || true
+  [ -s "$work/xvfb.log" ] && { echo "--- xvfb.log (DISPLAY=$DISPLAY)"; tail -20 "$work/xvfb.log"; }
+  exit 1
+}
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1080x1920x24 > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-# The number is out before the server answers; a busy machine shows the gap.
-for _ in $(seq 200); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.05; done
+# An X server of the given size that answers, as DISPLAY. Servers started
+# at the same moment (other tests) can race for a number, and this Xvfb
+# keeps no lock files: a number drawn at random, and the server ours only
+# if it still runs once it answers; ten tries.
+start_x() {
+  local try x
+  for try in $(seq 10); do
+    export DISPLAY=":$((RANDOM % 30000 + 1000))"
+    Xvfb "$DISPLAY" -nolisten tcp -screen 0 "$1" >> "$work/xvfb.log" 2>&1 &
+    x=$!
+    for _ in $(seq 200); do
+      if xdotool getdisplaygeometry > /dev/null 2>&1; then
+        sleep 0.3
+        if kill -0 "$x" 2>/dev/null; then
+          pids+=("$x")
+          return 0
+        fi
+        break
+      fi
+      kill -0 "$x" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$x" 2>/dev/null || true
+    wait "$x" 2>/dev/null || true
+  done
+  fail "no X server"
+}
+start_x 1080x1920x24
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work" SDL_AUDIODRIVER=dummy
 
 app=""
@@ -132,14 +158,8 @@ kill -TERM "$app"
 ends_well "closed far down the large screen"
 
 echo "== on a smaller screen, a place it no longer shows is brought back onto it"
-exec 4> "$work/display2"
-Xvfb -displayfd 4 -nolisten tcp -screen 0 800x600x24 > "$work/xvfb2.log" 2>&1 &
-pids+=($!)
-exec 4>&-
-for _ in $(seq 100); do [ -s "$work/display2" ] && break; sleep 0.05; done
 large="$DISPLAY"
-export DISPLAY=":$(head -n1 "$work/display2")"
-for _ in $(seq 200); do xdotool getdisplaygeometry > /dev/null 2>&1 && break; sleep 0.05; done
+start_x 800x600x24
 start
 read -r x y w h < <(geometry_of "$window")
 [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 800 ] && [ $((y + h)) -le 600 ] ||

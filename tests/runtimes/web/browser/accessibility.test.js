@@ -12,7 +12,7 @@ const path = require('node:path');
 const h = require('./harness');
 
 const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
-const AXE = require.resolve('axe-core/axe.min.js');
+const AXE_SOURCE = require('node:fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // A first day, one action a step: the button's name and where a finger
 // presses it. `answer` is the fitness test's number.
@@ -30,13 +30,7 @@ const DAY = [
 ];
 
 // Reads the page as a script of the page would, with no user gesture.
-async function evaluate(page, expression) {
-  const client = page.cdp || (page.cdp = await page.createCDPSession());
-  const r = await client.send('Runtime.evaluate', { expression, userGesture: false, returnByValue: true,
-    awaitPromise: true });
-  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ': ' + expression);
-  return r.result.value;
-}
+const evaluate = (page, expression) => h.evaluate(page, expression);
 
 // Two animation frames: the mirror has followed the last frame drawn.
 const settle = (page) => evaluate(page,
@@ -46,13 +40,13 @@ const buttons = (page) => evaluate(page,
   '[...document.querySelectorAll("#mirror button")].map((b) => b.textContent)');
 
 async function answerPrompt(page, number, how) {
-  await page.waitForSelector('#prompt[open]', { timeout: 10000 });
-  await page.focus('#prompt-entry');
+  await h.waitFor(page, () => document.querySelector('#prompt[open]'), [], { timeout: 10000 });
+  // The page focused the entry with its default selected.
   await page.keyboard.type(number);
   if (how === 'keys') await page.keyboard.press('Enter');
   else if (how === 'mirror') await evaluate(page, 'document.getElementById("prompt-ok").click(), true');
-  else await page.tap('#prompt-ok');
-  await page.waitForSelector('#prompt:not([open])', { timeout: 10000 });
+  else await h.tapElement(page, '#prompt-ok');
+  await h.waitFor(page, () => !document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   await h.advance(page, 1);
 }
 
@@ -137,7 +131,9 @@ test('every screen of a first day: named texts and buttons; the day by the mirro
         const named = roles.filter(([role]) => role === 'button');
         assert.ok(named.length > 0, where + ': no buttons');
         for (const [, name] of named) assert.ok(name && name.trim(), where + ': a button without a name');
-        assert.deepEqual(named.map(([, n]) => n), await buttons(page));
+        // Every button of the mirror, in its order (the page's own menu beside them).
+        const mirror = await buttons(page);
+        assert.deepEqual(named.map(([, n]) => n).filter((n) => mirror.includes(n)), mirror);
         // The title is a heading.
         if (/^text title /m.test(draw)) assert.ok(roles.some(([role]) => role === 'heading'), where);
       });
@@ -229,11 +225,9 @@ test('axe-core finds no violations on any screen of a first day', async () => {
   try {
     const found = [];
     await day(browser, server.url, 'mirror', async (page, where) => {
-      await page.addScriptTag({ path: AXE });
-      const result = await page.evaluate(async () => {
-        const r = await window.axe.run(document, { resultTypes: ['violations'] });
-        return r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
-      });
+      await evaluate(page, AXE_SOURCE + ';true');
+      const result = await evaluate(page, `window.axe.run(document, { resultTypes: ['violations'] }).then((r) =>
+        r.violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).join(', ')))`);
       for (const v of result) found.push(where + ': ' + v);
     });
     assert.deepEqual(found, []);
@@ -271,10 +265,10 @@ test('the page can be pinch-zoomed and a held finger still presses where it land
   const browser = await h.launch(h.profile());
   try {
     const page = await h.openApp(browser, server.url, { startMs: START_MS });
-    const viewport = await page.$eval('meta[name="viewport"]', (m) => m.content);
+    const viewport = await evaluate(page, 'document.querySelector(\'meta[name="viewport"]\').content');
     assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
     await h.advance(page, 16);
-    const client = await page.createCDPSession();
+    const client = page.cdp;
     const target = await h.canvasPoint(page, 320, 550);  // Start Training
     // The page scale a pinch sets (headless Chromium does not synthesize a
     // pinch); the button stays in the zoomed view. Touch points go in the
@@ -283,12 +277,50 @@ test('the page can be pinch-zoomed and a held finger still presses where it land
     const vv = await evaluate(page, '({ s: visualViewport.scale, w: visualViewport.width, h: visualViewport.height })');
     assert.ok(vv.s > 1.4, 'zoomed to ' + vv.s);
     assert.ok(target.x < vv.w && target.y < vv.h, 'the button is in view');
-    const at = target;
-    await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
-    await new Promise((r) => setTimeout(r, 120));
-    await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await h.advance(page, 2);
+    await h.touch(page, target, { whileDown: () => h.advance(page, 1) });
+    await h.advance(page, 1);
     assert.match(await h.read(page, 'screens'), /^screens training:/);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
+test('the sponsor message is closed through the mirror, and by Enter', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    for (const how of ['mirror', 'keys']) {
+      const page = await h.openApp(browser, server.url, { startMs: START_MS });
+      await h.advance(page, 16);
+      await h.tap(page, 320, 790);  // My Records: the sponsor countdown, then its message
+      // The countdown starts once the message's picture is in.
+      const close = 'Close the sponsor message';
+      for (let i = 0; i < 60 && !(await buttons(page)).includes(close); i++) {
+        await h.advance(page, 10);
+        await settle(page);
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      assert.ok((await buttons(page)).includes(close), (await buttons(page)).join(', '));
+      // Of the screen, only the close button is there for a screen reader.
+      const { roles } = await spoken(page);
+      const under = (await buttons(page)).filter((n) => n !== close);
+      const heard = roles.filter(([r]) => r === 'button').map(([, n]) => n);
+      assert.ok(heard.includes(close));
+      assert.deepEqual(heard.filter((n) => under.includes(n)), []);
+      if (how === 'mirror') {
+        await evaluate(page, `[...document.querySelectorAll('#mirror button')].find((b) => b.textContent === ${JSON.stringify(close)}).click(), true`);
+      } else {
+        assert.equal(await evaluate(page, 'document.activeElement.textContent'), close);
+        await page.keyboard.press('Enter');
+      }
+      await h.advance(page, 1);
+      await settle(page);
+      assert.ok(!(await buttons(page)).includes(close), how);
+      assert.match(await h.read(page, 'screens'), /^screens record: record_control/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    }
   } finally {
     await browser.close();
     server.close();

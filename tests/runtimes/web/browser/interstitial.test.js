@@ -16,7 +16,9 @@ const TO_INTERSTITIAL = 'frames 16\npress 320 790\nad ready\nframes 100\n';
 const KEYS = { escape: 'Escape', enter: 'Enter', 1: '1', right: 'ArrowRight' };
 
 // Each case: the keys pressed (`back` is the phone's Back), a frame apart.
-const CASES = [['escape', 'escape'], ['enter', 'enter'], ['1', 'escape', 'escape'], ['right', 'right'],
+// (Over the app, Enter presses the button the keyboard focus is on: after
+// the first key only Escape and Back are the desktop's keys alone.)
+const CASES = [['escape', 'escape'], ['enter', 'escape'], ['1', 'escape', 'escape'], ['right', 'escape'],
   ['back', 'back']];
 
 for (const keys of CASES) {
@@ -36,7 +38,10 @@ for (const keys of CASES) {
         web += await runOnPage(page, 'frames 16\nscreens\ndraw');
         script += `key ${k === 'back' ? 'escape' : k}\nframes 16\nscreens\ndraw\n`;
       }
-      assert.equal(web, inspections(h.play(script, { now: START })));
+      // The page draws a focus ring once keys are used (corevia-play's
+      // `key` draws none); the rest is the same.
+      const noRing = (t) => t.replace(/^ring .*\n/gm, '');
+      assert.equal(noRing(web), noRing(inspections(h.play(script, { now: START }))));
       assert.deepEqual(page.errors, []);
     } finally {
       await browser.close();

@@ -31,9 +31,18 @@ const API = `(() => {
   const page = (window.coreviaPage = window.coreviaPage || {});
   page.api = Object.assign(page.api || {}, {
     addToCalendar: () => calls.push('addToCalendar'),
-    exportRecords: () => calls.push('exportRecords'),
+    exportRecords: () => {
+      calls.push('exportRecords');
+      return Promise.resolve({ ok: false, message: 'Nothing was exported.' });
+    },
     importRecords: () => calls.push('importRecords'),
   });
+})();`;
+
+// A page whose calendar and records functions are missing (test side).
+const NO_API = `(() => {
+  const page = (window.coreviaPage = window.coreviaPage || {});
+  page.api = { addToCalendar: undefined, exportRecords: undefined, importRecords: undefined };
 })();`;
 
 const box = (page, selector) => h.evaluate(page, (s) => {
@@ -48,7 +57,7 @@ test('the bands are the app\'s background and hold the page menu, outside the ca
   const server = await h.serve();
   const browser = await h.launch(h.profile());
   try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS });
+    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: NO_API });
     await runOnPage(page, 'frames 16');
     // The canvas as before: the whole stage, the app's 640 x 960 letterboxed in it.
     const canvas = await box(page, '#screen');
@@ -80,8 +89,8 @@ test('the bands are the app\'s background and hold the page menu, outside the ca
       JSON.stringify(button));
     await h.tapElement(page, '#page-menu-button');
     await h.visible(page, '#page-menu');
-    // The calendar and records entries come with records.js's functions.
-    assert.deepEqual(await entries(page), ['Add to calendar', 'Notifications', 'Export records', 'Import records', 'About']);
+    // No calendar or records functions on this page: those entries are hidden.
+    assert.deepEqual(await entries(page), ['Notifications', 'About']);
     await h.tapElement(page, '#page-menu button:last-child');
     await h.visible(page, '#about');
     assert.match(await h.evaluate(page, () => document.getElementById('about').textContent),
@@ -112,6 +121,12 @@ test('the menu\'s calendar and records entries call the page\'s functions', asyn
       await h.tapElement(page, `#page-menu button:nth-child(${n})`);
       await h.waitFor(page, (w) => window.__coreviaApiCalls.includes(w), [name]);
       assert.equal(await h.evaluate(page, () => document.getElementById('page-menu').hidden), true);
+      if (name === 'exportRecords') {
+        // What the function gives back is said.
+        await h.visible(page, '#menu-result');
+        assert.match(await h.evaluate(page, () => document.getElementById('menu-result').textContent),
+          /^Nothing was exported\./);
+      }
     }
   } finally {
     await browser.close();

@@ -55,11 +55,17 @@ const storedFiles = (page) => quietly(page, `new Promise((resolve, reject) => {
 
 // A finger on an element: down, held 120 ms, up.
 async function fingerTap(page, selector) {
-  await h.waitFor(page, (s) => {
-    const e = document.querySelector(s);
-    return e && e.getClientRects().length > 0;
-  }, [selector], { timeout: 10000 });
-  await h.tapElement(page, selector);
+  await h.visible(page, selector);
+  const box = await h.evaluate(page, (s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  }, selector);
+  const at = [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }];
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at });
+  await new Promise((r) => setTimeout(r, 120));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }
 
 async function until(what, check, ms = 10000) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corevia::sdl {
+namespace corevia {
 namespace {
 
 TEST(ClickWave, ShortNeverClipsAndEndsSilent) {
@@ -32,4 +32,4 @@ TEST(ClickWave, ShortNeverClipsAndEndsSilent) {
 }
 
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia

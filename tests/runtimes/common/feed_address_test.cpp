@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace corevia::sdl {
+namespace corevia {
 namespace {
 
 std::string decode(std::string_view s) {
@@ -78,4 +78,4 @@ TEST(FeedAddress, NoLinkNoRedirect) {
 }
 
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia

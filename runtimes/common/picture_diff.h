@@ -1,14 +1,16 @@
 // Which parts of an output to draw again when a new picture replaces the
-// one it holds: the commands of the last picture are kept with the output
-// pixels each may touch, the new ones are matched against them, and the
-// rectangles where they differ are what the painter redraws, or everything
-// when that is simpler (a new output size, the dialog or interstitial, a
-// change over 40% of the canvas). The painter draws; this decides.
+// one it holds, for the window's and the page's painters alike: the
+// commands of the last picture are kept with the output pixels each may
+// touch, the new ones are matched against them, and the rectangles where
+// they differ are what the painter redraws, or everything when that is
+// simpler (a new output size, a layer over the whole canvas such as the
+// dialog or the interstitial, a change over 40% of the canvas). The
+// painter draws; this decides.
 //
 // Supports: unchanged runs at both ends of the command list keeping their
 // bounds, commands whose pixels depend on the clip (scaled copies, the
 // placeholder's lines) taken in whole. Does not: draw, measure or place
-// anything (the painter's locate does). No SDL.
+// anything (the painter's locate does). No SDL, no browser.
 #pragma once
 
 #include <functional>
@@ -18,10 +20,8 @@
 #include "platform/display_list.h"
 #include "runtimes/common/layout/geometry.h"
 #include "runtimes/common/layout/look.h"
-#include "runtimes/desktop/sdl/asset_index.h"
-#include "runtimes/desktop/sdl/overlay.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
 // A command of the picture, with the output pixels it may touch.
 struct placed_command {
@@ -51,21 +51,27 @@ class picture_diff {
  public:
   using locator = std::function<void(placed_command&)>;
 
-  // Compares `next` (over `over`, on the output `fit` describes) with the
+  // What the runtime draws over the picture, as far as redrawing goes.
+  struct layers {
+    bool covering = false;  // a layer over the whole canvas (dialog, interstitial)
+    bool changed = false;   // the layers differ from those recorded last
+  };
+
+  // Compares `next` (under `over`, on the output `fit` describes) with the
   // picture recorded last. Commands it finds there take their bounds from
   // it; `locate` fills in the others'.
-  redraw compare(std::vector<placed_command>& next, const overlay& over, const canvas_fit& fit,
+  redraw compare(std::vector<placed_command>& next, const layers& over, const canvas_fit& fit,
                  const locator& locate) const;
-  // The output now holds this picture.
-  void record(std::vector<placed_command> picture, const overlay& over, const canvas_fit& fit);
+  // The output now holds this picture, `covering` as compare was told.
+  void record(std::vector<placed_command> picture, bool covering, const canvas_fit& fit);
   // The output no longer holds it: the next compare asks for everything.
   void forget() { have_picture_ = false; }
 
  private:
   bool have_picture_ = false;
   std::vector<placed_command> picture_;
-  overlay over_;
+  bool covering_ = false;
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -1,4 +1,4 @@
-#include "runtimes/desktop/sdl/chime_wave.h"
+#include "runtimes/common/chime_wave.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "runtimes/common/click_wave.h"
 
-namespace corevia::sdl {
+namespace corevia {
 namespace {
 
 // The power of one frequency in samples [from, to) (Goertzel), per sample.
@@ -59,4 +59,4 @@ TEST(ChimeWave, CannotBeMistakenForTheClick) {
 }
 
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -1,10 +1,10 @@
-#include "runtimes/desktop/sdl/chime_wave.h"
+#include "runtimes/common/chime_wave.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace corevia::sdl {
+namespace corevia {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::vector<float> chime_wave(int rate) {
   return out;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

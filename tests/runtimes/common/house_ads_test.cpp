@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corevia::sdl {
+namespace corevia {
 namespace {
 
 TEST(AdLayer, InterstitialLifecycle) {
@@ -74,4 +74,4 @@ TEST(AdLayer, LoadAskedWhileShowingWaitsForTheClose) {
 }
 
 }  // namespace
-}  // namespace corevia::sdl
+}  // namespace corevia

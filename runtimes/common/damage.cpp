@@ -1,8 +1,8 @@
-#include "runtimes/desktop/sdl/damage.h"
+#include "runtimes/common/damage.h"
 
 #include <algorithm>
 
-namespace corevia::sdl {
+namespace corevia {
 
 void damage::add(const pixel_rect& r) {
   if (is_empty(r)) return;
@@ -38,4 +38,4 @@ long long damage::covered() const {
   return sum;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

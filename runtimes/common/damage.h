@@ -13,7 +13,7 @@
 
 #include "runtimes/common/layout/geometry.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
 class damage {
  public:
@@ -32,4 +32,4 @@ class damage {
   std::vector<pixel_rect> rects_;
 };
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -1,17 +1,10 @@
-#include "runtimes/desktop/sdl/picture_diff.h"
+#include "runtimes/common/picture_diff.h"
 
-#include "runtimes/desktop/sdl/damage.h"
+#include "runtimes/common/damage.h"
 
-namespace corevia::sdl {
+namespace corevia {
 
-namespace {
-
-// The dialog and the interstitial cover the whole canvas.
-bool covering(const overlay& o) { return o.dialog || o.interstitial; }
-
-}  // namespace
-
-redraw picture_diff::compare(std::vector<placed_command>& next, const overlay& over,
+redraw picture_diff::compare(std::vector<placed_command>& next, const layers& over,
                              const canvas_fit& fit, const locator& locate) const {
   const bool same_output = have_picture_ && width_ == fit.width && height_ == fit.height;
 
@@ -30,8 +23,8 @@ redraw picture_diff::compare(std::vector<placed_command>& next, const overlay& o
     else locate(next[i]);
   }
 
-  if (!same_output || covering(over) || covering(over_)) {
-    if (same_output && same_commands && over == over_) return {};
+  if (!same_output || over.covering || covering_) {
+    if (same_output && same_commands && !over.changed) return {};
     return {true, {}};
   }
 
@@ -69,13 +62,12 @@ redraw picture_diff::compare(std::vector<placed_command>& next, const overlay& o
   return {false, changed.rects()};
 }
 
-void picture_diff::record(std::vector<placed_command> picture, const overlay& over,
-                          const canvas_fit& fit) {
+void picture_diff::record(std::vector<placed_command> picture, bool covering, const canvas_fit& fit) {
   picture_ = std::move(picture);
-  over_ = over;
+  covering_ = covering;
   width_ = fit.width;
   height_ = fit.height;
   have_picture_ = true;
 }
 
-}  // namespace corevia::sdl
+}  // namespace corevia

@@ -131,7 +131,11 @@ EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
   if (page().runtime) page().runtime->answer(id, confirmed != 0, value);
 }
 EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
-  page().keeper.flushed(static_cast<long long>(ticket), stored != 0);
+  page_app& p = page();
+  const bool unsaved = p.store && p.store->unsaved();
+  p.keeper.flushed(static_cast<long long>(ticket), stored != 0);
+  // The day-done screen says whether its save was stored: it is drawn again.
+  if (p.runtime && unsaved != (p.store && p.store->unsaved())) p.runtime->wake();
 }
 
 // The click's samples at the page's audio rate.

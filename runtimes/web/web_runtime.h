@@ -84,6 +84,9 @@ class web_runtime {
 
   // The output must be drawn again (a picture finished loading).
   void redraw() { dirty_ = true; }
+  // Something the app shows changed outside a frame (a save stored at
+  // last): the next frame runs rather than being passed.
+  void wake() { sleep_.wake(); }
   // The canvas element's backing store changed size (pixels).
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.

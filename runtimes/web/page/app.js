@@ -326,7 +326,8 @@
   document.addEventListener('keydown', (e) => {
     if (!running || !Module || dialog.open || e.ctrlKey || e.metaKey || e.altKey || e.repeat) return;
     if (window.coreviaMirror && coreviaMirror.takesKey(e)) return;  // its buttons take them
-    if (ownControl(e.target) && (e.key === 'Enter' || e.key === ' ')) return;
+    const mirrored = window.coreviaMirror && coreviaMirror.owns(e.target);  // the app's keys there
+    if (ownControl(e.target) && !mirrored && (e.key === 'Enter' || e.key === ' ')) return;
     const k = e.key === 'Tab' ? (e.shiftKey ? 9 : 8) : KEYS[e.key];
     if (k === undefined) return;
     e.preventDefault();
@@ -364,16 +365,15 @@
   function text(fn) { return Module.UTF8ToString(Module['_' + fn]()); }
 
   async function start() {
-    const [list, deployment, store] = await Promise.all([
-      fetch('assets.json').then((r) => r.json()),
-      fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
-      CoreviaStorage.open(),
-    ]);
+    // All at once: the wasm compiles while the lists, the store and the
+    // fonts come in.
     const faces = [['dejavu-sans.woff2', '400'], ['dejavu-sans-bold.woff2', '700']].map(
       ([file, weight]) => new FontFace(FACE, 'url(fonts/' + file + ')', { weight }));
-    const [app, files] = await Promise.all([
+    const [app, list, deployment, [store, files]] = await Promise.all([
       createCorevia({ page: Object.assign({}, surface, host, storage) }),
-      store ? CoreviaStorage.readAll(store) : null,
+      fetch('assets.json').then((r) => r.json()),
+      fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
+      CoreviaStorage.open().then((s) => (s ? CoreviaStorage.readAll(s) : Promise.resolve(null)).then((f) => [s, f])),
       ...faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))),
     ]);
     Module = app;

@@ -21,8 +21,15 @@ window.coreviaMirror = (function () {
   let interstitial = false, closer = null;
   let countdown = null;  // { words, seconds } of the countdown shown
   const cost = { frames: 0, ms: 0, rebuilds: 0 };
-  // Whether the keyboard was used last, rather than a finger or a mouse.
-  let byKeys = false;
+  // Whether Tab moved the focus last, rather than a finger, a mouse or the
+  // mirror itself: only then does the app's ring follow the page's focus.
+  let byKeys = false, quiet = false;
+  // The mirror's own focus moves leave the app's focus alone: the app
+  // brings its own to a new screen's first action, as in the window.
+  function focusQuietly(el) {
+    quiet = true;
+    try { el.focus({ preventScroll: true }); } finally { quiet = false; }
+  }
 
   const isAction = (n) => n.r === 'button' || n.r === 'toggle';
 
@@ -70,7 +77,7 @@ window.coreviaMirror = (function () {
       el.addEventListener('focus', () => {
         // The ring follows a keyboard's focus, not a finger's.
         const i = actions.indexOf(el);
-        if (i >= 0 && byKeys && Module._cv_focused() !== i) Module._cv_focus(i);
+        if (i >= 0 && byKeys && !quiet && Module._cv_focused() !== i) Module._cv_focus(i);
       });
     } else {
       el = document.createElement(n.r === 'heading' ? 'h1' : n.r === 'cell' ? 'span' : 'p');
@@ -139,7 +146,7 @@ window.coreviaMirror = (function () {
       // says where the user is; not while the number dialog is open.
       if ((newScreen || hadFocus) && actions.length && !document.querySelector('dialog[open]')) {
         const i = Module._cv_focused();
-        (actions[i] || actions[0]).focus({ preventScroll: true });
+        focusQuietly(actions[i] || actions[0]);
       }
     }
     speakCountdown(list);
@@ -198,13 +205,13 @@ window.coreviaMirror = (function () {
       place(closer, [0, 0, W, H], fit());
       hideUnder(true);
       root.append(closer);
-      closer.focus({ preventScroll: true });
+      focusQuietly(closer);
     } else {
       const had = closer && closer === document.activeElement;
       if (closer) closer.remove();
       closer = null;
       hideUnder(false);
-      if (had && actions.length) actions[0].focus({ preventScroll: true });
+      if (had && actions.length) focusQuietly(actions[Math.max(0, Module._cv_focused())] || actions[0]);
     }
   }
 
@@ -233,7 +240,7 @@ window.coreviaMirror = (function () {
     live.setAttribute('aria-atomic', 'true');
     canvas.after(root);
     document.body.append(live);
-    document.addEventListener('keydown', () => { byKeys = true; }, true);
+    document.addEventListener('keydown', (e) => { byKeys = e.key === 'Tab'; }, true);
     document.addEventListener('pointerdown', () => { byKeys = false; }, true);
     window.addEventListener('resize', layout);
     if (window.ResizeObserver) new ResizeObserver(layout).observe(canvas);
@@ -255,23 +262,27 @@ window.coreviaMirror = (function () {
     if (f !== appFocus) {
       appFocus = f;
       if (actions[f] && document.activeElement !== actions[f] && !document.querySelector('dialog[open]'))
-        actions[f].focus({ preventScroll: true });
+        focusQuietly(actions[f]);
     }
     cost.frames++;
     cost.ms += performance.now() - t0;
   }
 
   // Keys the page's own buttons take: Tab moves over them, Enter and Space
-  // press the focused one.
+  // press the one the ring is on. Else the app's key table decides, as in
+  // the window.
   function takesKey(e) {
     if (!Module) return false;
     if (e.key === 'Tab') return true;
-    return (e.key === 'Enter' || e.key === ' ') && root.contains(document.activeElement) &&
-      document.activeElement.tagName === 'BUTTON';
+    const i = actions.indexOf(document.activeElement);
+    return (e.key === 'Enter' || e.key === ' ') && i >= 0 && i === Module._cv_focused() && !interstitial;
   }
 
+  // Whether an element is one of the mirror's.
+  const owns = (el) => !!root && el instanceof Element && root.contains(el);
+
   return Object.freeze({
-    attach, frame, takesKey, layout,
+    attach, frame, takesKey, owns, layout,
     on: () => !!Module,
     cost: () => Object.assign({}, cost),
   });

@@ -90,6 +90,9 @@ test('none while the page is in view, and none for a rest left early', async () 
 
     // The next rest, left by Continue, then the page hidden past its end.
     await quietly(page, 'window.__coreviaTestClock.pause()');
+    // The frames due by the clock as it stopped, run first.
+    await quietly(page, "document.dispatchEvent(new Event('visibilitychange'))");
+    await new Promise((r) => setTimeout(r, 500));
     await runOnPage(page, 'frames 16');
     await h.tap(page, 320, 850);  // set 2 done: the rest
     await h.advance(page, REST_FRAMES - 60);

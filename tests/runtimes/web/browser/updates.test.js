@@ -62,16 +62,17 @@ const runningBuild = (page) => quietly(page, `new Promise((resolve) => {
   navigator.serviceWorker.controller.postMessage({ type: 'build' }, [c.port2]);
 })`);
 
-// Asks for the served worker; resolves once the try is over either way.
+// Asks for the served worker; resolves once the try is over either way
+// (a build that waits, or none installing for 3 s).
 const tryUpdate = (page) => quietly(page, `(async () => {
   const reg = await navigator.serviceWorker.getRegistration();
-  try { await reg.update(); } catch (e) { return 'failed: ' + e.message; }
-  const w = reg.installing;
-  if (w) await new Promise((r) => {
-    const done = () => { if (w.state === 'installed' || w.state === 'redundant' || w.state === 'activated') r(); };
-    w.addEventListener('statechange', done); done();
-  });
-  return reg.waiting ? 'waiting' : 'none';
+  await reg.update().catch(() => {});
+  for (let i = 0; i < 300; ++i) {
+    if (reg.waiting) return 'waiting';
+    if (!reg.installing && i >= 30) return 'none';
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return 'none';
 })()`);
 
 async function reopen(page) {
@@ -108,7 +109,7 @@ test('half a wasm or a portal page in a new build: the old build runs on, offlin
     // The server fixed: the build installs and takes over on the main menu.
     serveAs(dist, 'corevia.wasm', wasm);
     const next = nextBuild(dist, 'good1');
-    assert.equal(await tryUpdate(page), 'waiting');
+    await tryUpdate(page);  // on the main menu it takes over at once
     await h.waitFor(page, (b) => navigator.serviceWorker.controller &&
       caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b), [next], { timeout: 30000, interval: 200 });
     await h.waitFor(page, () => window.corevia !== undefined && window.corevia.frame() > 3);
@@ -134,7 +135,8 @@ test('a new build waits through a training day and lands at the next open', asyn
     await quietly(page, 'window.__samePage = true');
 
     const next = nextBuild(dist, 'next1');
-    assert.equal(await tryUpdate(page), 'waiting');
+    const tried = await tryUpdate(page);
+    assert.equal(tried, 'waiting');
     await new Promise((r) => setTimeout(r, 3000));
     // Still the same page, the same build, the day going on.
     assert.equal(await quietly(page, 'window.__samePage === true'), true);
@@ -148,7 +150,7 @@ test('a new build waits through a training day and lands at the next open', asyn
     page = await h.openApp(browser, server.url, { startMs: START_MS + 3600e3 });
     await h.waitFor(page, (b) => caches.keys().then((k) => k.length === 1 && k[0] === 'corevia-/-' + b),
       [next], { timeout: 30000, interval: 200 });
-    await h.waitFor(page, () => window.corevia !== undefined && navigator.serviceWorker.controller);
+    await h.waitFor(page, () => window.corevia !== undefined && !!navigator.serviceWorker.controller);
     assert.equal(await runningBuild(page), next);
     // The placement made under the old build is in the records.
     assert.match(await quietly(page, 'window.corevia.save()'), /Firsttime=0\nProgress=113/);

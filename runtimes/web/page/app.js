@@ -40,6 +40,13 @@
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
+  // A picture's frames come in together: an animation drawn while its
+  // next frame is still loading would otherwise chase it frame by frame.
+  function loadFrames(entry, id) {
+    loadImage(entry, id);
+    images.forEach((other, i) => { if (other.name === entry.name) loadImage(other, i); });
+  }
+
   function loadImage(entry, id) {
     if (entry.img) return;
     const img = new Image();
@@ -98,7 +105,7 @@
       if (!entry) return;
       // The browser rasterises the SVG at the size drawn: sharp at any ratio.
       if (entry.ready) ctx.drawImage(entry.img, x, y, w, h);
-      else { entry.wanted = true; missing++; loadImage(entry, id); }
+      else { entry.wanted = true; missing++; loadFrames(entry, id); }
     },
     end() {
       if (clipped) ctx.restore();
@@ -387,7 +394,7 @@
       Module._free(at);
     }
     list.images.forEach((img, id) => {
-      images[id] = { file: img.file };
+      images[id] = { file: img.file, name: img.name };
       Module.ccall('cv_image', null, ['string', 'number', 'number', 'number', 'number'],
                    [img.name, img.frame, id, img.w, img.h]);
     });

@@ -433,7 +433,9 @@
     document.addEventListener('visibilitychange', wake);
     fitCanvas();
     if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
-    wake();
+    // The first frame at once, not an animation frame later: it asks for
+    // the first screen's pictures.
+    tick();
     guardHistory();
     CoreviaStorage.started(Module, files);
     CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));

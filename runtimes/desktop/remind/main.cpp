@@ -22,13 +22,11 @@
 // Without a systemd user manager, the first two go on as --wait, one such
 // waiter per user. While Corevia runs it holds its data folder's lock
 // (folder_lock) and delivers through --for-app; any other corevia-remind
-// then leaves reminders.txt alone and only arranges the next start.
-// Clicking the notification opens Corevia, the program beside this one (a
-// running Corevia comes to the front); the click is listened for while
-// the notification lives, also in the service's history, for a day at
-// most. Turning the reminders off is the desktop's own
-// notification setting. Exit status 0, or 1 when a delivery failed under
-// --once or a notice was not shown, 2 on a bad argument.
+// then leaves reminders.txt alone and only arranges the next start. A click
+// opens Corevia, the program beside this one (a running one comes to the
+// front), heard while the notification lives, in the history too, for a
+// day at most. Exit status 0, or 1 when a delivery failed under --once or a
+// notice was not shown, 2 on a bad argument.
 #include <glib-unix.h>
 #include <libnotify/notify.h>
 
@@ -68,8 +66,7 @@ using namespace corevia::desktop;
 // may be clicked from the service's history long after it left the
 // screen, and some services need its sender alive for that.
 constexpr unsigned kClickWindowSeconds = 24 * 60 * 60;
-// NotificationClosed's reason for one that timed out: it may live on in
-// the history.
+// NotificationClosed's reason for one that timed out: it may live on in the history.
 constexpr int kClosedExpired = 1;
 // A waiter looks at the book at least this often, so a reminder added by
 // Corevia or a changed clock is noticed.
@@ -151,58 +148,22 @@ void on_closed(NotifyNotification* n, gpointer transient) {
   maybe_quit();
 }
 
-class libnotify_notifier final : public reminder_notifier {
- public:
-  bool show(const reminder& r, std::size_t /*count*/) override {
-    // Services that take markup in the body would read a < or an & in a
-    // saying as markup; the saying is plain text.
-    gchar* body = g_markup_escape_text(r.message.c_str(), -1);
-    NotifyNotification* n = notify_notification_new(
-        r.title.c_str(), body, state->icon.empty() ? nullptr : state->icon.c_str());
-    g_free(body);
-    if (!n) return false;
-    notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
-    notify_notification_set_category(n, "x-corevia.reminder");
-    notify_notification_add_action(n, "default", "Open Corevia",
-                                   NOTIFY_ACTION_CALLBACK(on_default_action), nullptr, nullptr);
-    GError* error = nullptr;
-    const bool taken = notify_notification_show(n, &error);
-    if (error) {
-      std::fprintf(stderr, "corevia-remind: reminder not shown: %s\n", error->message);
-      g_error_free(error);
-    }
-    if (!taken) {
-      g_object_unref(G_OBJECT(n));
-      // A fresh connection for the retry: the service may come back as a
-      // new process.
-      notify_uninit();
-      notify_init("Corevia");
-      return false;
-    }
-    // Kept until the service says it closed, to hear a click.
-    ++state->open_notifications;
-    note_shown(n);
-    g_signal_connect(n, "closed", G_CALLBACK(on_closed), nullptr);
-    return true;
-  }
-};
-
-// A notification of the moment that goes when it is closed: kept out of
-// the desktop's history; a click brings Corevia forward, as a reminder's
-// does. True once the service took it; it is then listened to until it
-// closes.
-bool show_notice(const char* text) {
-  NotifyNotification* n = notify_notification_new(text, nullptr, state->icon.empty() ? nullptr : state->icon.c_str());
+// Shows a notification whose click opens Corevia; true once the service
+// took it. It is then kept until the service says it closed, to hear a
+// click. A transient one (a notice of the moment) stays out of the
+// desktop's history.
+bool show_notification(const char* title, const char* body, const char* category, bool transient) {
+  NotifyNotification* n = notify_notification_new(title, body, state->icon.empty() ? nullptr : state->icon.c_str());
   if (!n) return false;
   notify_notification_set_hint(n, "desktop-entry", g_variant_new_string(kAppId));
-  notify_notification_set_hint(n, "transient", g_variant_new_boolean(TRUE));
-  notify_notification_set_category(n, "x-corevia.rest");
+  if (transient) notify_notification_set_hint(n, "transient", g_variant_new_boolean(TRUE));
+  notify_notification_set_category(n, category);
   notify_notification_add_action(n, "default", "Open Corevia",
                                  NOTIFY_ACTION_CALLBACK(on_default_action), nullptr, nullptr);
   GError* error = nullptr;
   const bool taken = notify_notification_show(n, &error);
   if (error) {
-    std::fprintf(stderr, "corevia-remind: notice not shown: %s\n", error->message);
+    std::fprintf(stderr, "corevia-remind: %s not shown: %s\n", transient ? "notice" : "reminder", error->message);
     g_error_free(error);
   }
   if (!taken) {
@@ -211,9 +172,31 @@ bool show_notice(const char* text) {
   }
   ++state->open_notifications;
   note_shown(n);
-  g_signal_connect(n, "closed", G_CALLBACK(on_closed), GINT_TO_POINTER(1));
+  g_signal_connect(n, "closed", G_CALLBACK(on_closed), transient ? GINT_TO_POINTER(1) : nullptr);
   return true;
 }
+
+class libnotify_notifier final : public reminder_notifier {
+ public:
+  bool show(const reminder& r, std::size_t /*count*/) override {
+    // Services that take markup in the body would read a < or an & in a
+    // saying as markup; the saying is plain text.
+    gchar* body = g_markup_escape_text(r.message.c_str(), -1);
+    const bool shown = show_notification(r.title.c_str(), body, "x-corevia.reminder", false);
+    g_free(body);
+    if (!shown) {
+      // A fresh connection for the retry: the service may come back as a
+      // new process.
+      notify_uninit();
+      notify_init("Corevia");
+    }
+    return shown;
+  }
+};
+
+// "Rest is over" and the like: a click brings Corevia forward, as a
+// reminder's does.
+bool show_notice(const char* text) { return show_notification(text, nullptr, "x-corevia.rest", true); }
 
 // The notification service went away (or another took its place): what it
 // showed is gone with it.
@@ -334,6 +317,13 @@ bool become_waiter() {
   return state->waiting;
 }
 
+// The main loop, ended by a terminating signal.
+void start_loop() {
+  notify_init("Corevia");
+  state->loop = g_main_loop_new(nullptr, FALSE);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_terminate, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -361,9 +351,7 @@ int main(int argc, char** argv) {
   if (std::filesystem::is_regular_file(icon, ec)) s.icon = icon;
 
   if (m == mode::notice) {
-    notify_init("Corevia");
-    s.loop = g_main_loop_new(nullptr, FALSE);
-    g_unix_signal_add(SIGTERM, on_terminate, nullptr);
+    start_loop();
     const bool shown = show_notice(argv[2]);
     if (shown) g_main_loop_run(s.loop);
     g_main_loop_unref(s.loop);
@@ -378,12 +366,7 @@ int main(int argc, char** argv) {
     m = mode::wait;
   }
 
-  notify_init("Corevia");
-  s.loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGTERM, on_terminate, nullptr);
-  g_unix_signal_add(SIGINT, on_terminate, nullptr);
-  g_unix_signal_add(SIGHUP, on_terminate, nullptr);
-
+  start_loop();
   if (m == mode::for_app) {
     s.for_app = adopt_app_lock();
     if (!s.for_app) {
@@ -398,9 +381,7 @@ int main(int argc, char** argv) {
     ::close(child_launcher::kInheritedFd);
     s.for_app = false;
     status = !delivered ? 1 : s.kept ? reminder_handoff::kKeptStatus : 0;
-    if (s.open_notifications > 0) {
-      g_main_loop_run(s.loop);
-    }
+    if (s.open_notifications > 0) g_main_loop_run(s.loop);
   } else if (m == mode::once) {
     status = delivered ? 0 : 1;
   } else {

@@ -158,17 +158,7 @@ bool runtime::impl::open_window() {
     return false;
   }
 
-  // Portrait, 85% of the usable display height, the canvas's proportions.
-  int w = 480, h = 720;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-    h = static_cast<int>(usable.h * 0.85);
-    w = static_cast<int>(h * kCanvasWidth / kCanvasHeight);
-    if (w > usable.w * 0.95) {
-      w = static_cast<int>(usable.w * 0.95);
-      h = static_cast<int>(w * kCanvasHeight / kCanvasWidth);
-    }
-  }
+  auto [w, h] = first_window_size(kCanvasWidth / kCanvasHeight);
   // Where it was last time, if a screen still shows that.
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (const std::optional<window_place> last = load_window_place(window_place_file())) {

@@ -102,4 +102,18 @@ void remember_window_place(SDL_Window* window) {
   if (p.w > 0 && p.h > 0) save_window_place(window_place_file(), p);
 }
 
+std::pair<int, int> first_window_size(double width_per_height) {
+  int w = 480, h = 720;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    h = static_cast<int>(usable.h * 0.85);
+    w = static_cast<int>(h * width_per_height);
+    if (w > usable.w * 0.95) {
+      w = static_cast<int>(usable.w * 0.95);
+      h = static_cast<int>(w / width_per_height);
+    }
+  }
+  return {w, h};
+}
+
 }  // namespace corevia::sdl

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -38,6 +39,10 @@ void save_window_place(const std::filesystem::path& file, const window_place& pl
 // screen, centred, no larger than it, no smaller than `min_w` x `min_h`.
 window_place visible_place(window_place place, const std::vector<screen_area>& screens, int min_w,
                            int min_h);
+
+// A first window's size, portrait in the proportions `width_per_height`:
+// 85% of the first screen's usable height, narrower where the screen is.
+std::pair<int, int> first_window_size(double width_per_height);
 
 // The usable area of each screen SDL knows, the first one first.
 std::vector<screen_area> current_screens();

@@ -72,7 +72,12 @@ const CoreviaUpdates = (() => {
     // back to the main menu. With none waiting, nothing wakes the page.
     let timer = 0;
     const waits = () => {
-      if (!timer && reg.waiting) timer = setInterval(() => { offer(); if (taking) clearInterval(timer); }, 1000);
+      if (!timer && reg.waiting) {
+        timer = setInterval(() => {
+          offer();
+          if (taking || !reg.waiting) clearInterval(timer), timer = 0;
+        }, 1000);
+      }
       offer();
     };
     document.addEventListener('visibilitychange', () => {

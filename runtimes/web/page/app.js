@@ -409,6 +409,7 @@
       clearTimeout(sleepTimer);
       if (!running) return;
       Module._cv_tick(Date.now());
+      CoreviaStorage.keep();
       if (window.coreviaMirror) coreviaMirror.frame();
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();

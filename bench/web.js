@@ -21,6 +21,7 @@
 //   without a slow 4G profile (firstFrameAgainstBare).
 //
 //   bench/web.js        (after tools/web --build; tools/install-web-deps test)
+//   bench/web.js --first-frame   only the rows against the bare page
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -213,6 +214,11 @@ img.src = 'icon.svg';`);
 }
 
 async function main() {
+  // --first-frame: only the first frame against the bare page (a minute or two).
+  if (process.argv.includes('--first-frame')) {
+    for (const [a, b, c] of await firstFrameAgainstBare()) console.log(`${a}  ${b}  ${c}`);
+    return;
+  }
   const server = await tallyServer();
   const rows = [];
   try {

@@ -136,14 +136,20 @@ void web_runtime::run_one_frame() {
   if (first_of_tick_) batch = input_->take_presses();
   first_of_tick_ = false;
   if (backlog_ <= 1) answers.swap(answers_);
+  // As on the desktop: the interstitial is ready once its creative is in;
+  // a creative in before this frame is ready for it (and for one asked for
+  // in it, from the next).
+  const auto creative_in = [this] {
+    if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) {
+      ads_.load_finished(true);
+      sleep_.wake();
+    }
+  };
+  creative_in();
   sleep_.settle(*app_);
   app_->run_frame({batch, answers});
   sleep_.ran(*app_);
-  // As on the desktop: the interstitial is ready once its creative is in.
-  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) {
-    ads_.load_finished(true);
-    sleep_.wake();
-  }
+  creative_in();
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 

@@ -40,6 +40,13 @@
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
+  // A picture's frames come in together: an animation drawn while its
+  // next frame is still loading would otherwise chase it frame by frame.
+  function loadFrames(entry, id) {
+    loadImage(entry, id);
+    images.forEach((other, i) => { if (other.name === entry.name) loadImage(other, i); });
+  }
+
   function loadImage(entry, id) {
     if (entry.img) return;
     const img = new Image();
@@ -98,7 +105,7 @@
       if (!entry) return;
       // The browser rasterises the SVG at the size drawn: sharp at any ratio.
       if (entry.ready) ctx.drawImage(entry.img, x, y, w, h);
-      else { entry.wanted = true; missing++; loadImage(entry, id); }
+      else { entry.wanted = true; missing++; loadFrames(entry, id); }
     },
     end() {
       if (clipped) ctx.restore();
@@ -387,7 +394,7 @@
       Module._free(at);
     }
     list.images.forEach((img, id) => {
-      images[id] = { file: img.file };
+      images[id] = { file: img.file, name: img.name };
       Module.ccall('cv_image', null, ['string', 'number', 'number', 'number', 'number'],
                    [img.name, img.frame, id, img.w, img.h]);
     });
@@ -402,6 +409,7 @@
       clearTimeout(sleepTimer);
       if (!running) return;
       Module._cv_tick(Date.now());
+      CoreviaStorage.keep();
       if (window.coreviaMirror) coreviaMirror.frame();
       const ms = Module._cv_sleep_ms(Date.now());
       if (ms === 0) wake();
@@ -426,7 +434,9 @@
     document.addEventListener('visibilitychange', wake);
     fitCanvas();
     if (window.coreviaMirror) coreviaMirror.attach(Module, canvas);
-    wake();
+    // The first frame at once, not an animation frame later: it asks for
+    // the first screen's pictures.
+    tick();
     guardHistory();
     CoreviaStorage.started(Module, files);
     CoreviaRestAlarm.start(() => Module._cv_tick(Date.now()));

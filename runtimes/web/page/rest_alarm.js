@@ -58,9 +58,17 @@ const CoreviaRestAlarm = (() => {
   // `tick` runs the frames due now (what an animation frame does). Only
   // where a notification can be shown: otherwise the frames owed wait for
   // the page's return, as they always did.
+  // The timer runs only while the page is hidden: a shown page's frames
+  // come from its own loop, and a still one must not wake twice a second.
   function start(tick) {
-    setInterval(() => { if (hidden() && allowed()) tick(); }, 500);
+    let timer = 0;
+    const watch = () => {
+      clearInterval(timer);
+      timer = hidden() ? setInterval(() => { if (hidden() && allowed()) tick(); }, 500) : 0;
+    };
+    document.addEventListener('visibilitychange', watch);
     document.addEventListener('visibilitychange', back);
+    watch();
   }
 
   return Object.freeze({ TITLE, TAG, cue, start });

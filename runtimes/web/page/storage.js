@@ -99,6 +99,7 @@ const CoreviaStorage = (() => {
     db = null;
     if (app) app._cv_storage_lost();
     reopen();
+    keep();
   }
 
   // Opens the database again (backing off while the browser refuses), then
@@ -111,6 +112,7 @@ const CoreviaStorage = (() => {
         if (d) {
           attach(d);
           if (app) app._cv_storage_reset();
+          keep();
           return;
         }
         await sleep(wait);
@@ -133,6 +135,7 @@ const CoreviaStorage = (() => {
         if (answered) return;
         answered = true;
         app._cv_flushed(f.ticket, stored ? 1 : 0);
+        keep();
       };
       const refuse = () => setTimeout(() => answer(false), 0);
       if (!db) {
@@ -190,6 +193,21 @@ const CoreviaStorage = (() => {
     document.body.append(box);
   }
 
+  // The retry timer runs only while something waits to be stored: a still
+  // page with everything saved is not woken each second. Each frame and
+  // each change of the database arms it again if needed.
+  let retries = 0;
+  function keep() {
+    if (retries || !app || !db || app._cv_saves_pending() !== 1) return;
+    retries = setInterval(() => {
+      app._cv_saves_tick(performance.now());
+      if (app._cv_saves_pending() !== 1) {
+        clearInterval(retries);
+        retries = 0;
+      }
+    }, 1000);
+  }
+
   // The app runs: retries on a timer (the page's timers run, slowed, while
   // it is hidden) and once more when the page is hidden or closed.
   function started(module, files) {
@@ -201,12 +219,12 @@ const CoreviaStorage = (() => {
       warn();
       return;
     }
-    setInterval(() => app._cv_saves_tick(performance.now()), 1000);
+    keep();
     const last = () => app._cv_saves_last_try();
     document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') last(); });
     window.addEventListener('pagehide', last);
   }
 
-  return Object.freeze({ DB, LOCK, scope, open, readAll, attach, page, started,
+  return Object.freeze({ DB, LOCK, scope, open, readAll, attach, page, started, keep,
     pending: () => (app ? app._cv_saves_pending() === 1 : false) });
 })();

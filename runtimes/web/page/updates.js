@@ -66,14 +66,24 @@ const CoreviaUpdates = (() => {
     }
     reg.addEventListener('updatefound', () => {
       const w = reg.installing;
-      if (w) w.addEventListener('statechange', () => { if (w.state === 'installed') offer(); });
+      if (w) w.addEventListener('statechange', () => { if (w.state === 'installed') waits(); });
     });
-    // Checked again now and then: the user may come back to the main menu.
-    setInterval(offer, 1000);
+    // Checked again now and then while a build waits: the user may come
+    // back to the main menu. With none waiting, nothing wakes the page.
+    let timer = 0;
+    const waits = () => {
+      if (!timer && reg.waiting) {
+        timer = setInterval(() => {
+          offer();
+          if (taking || !reg.waiting) clearInterval(timer), timer = 0;
+        }, 1000);
+      }
+      offer();
+    };
     document.addEventListener('visibilitychange', () => {
       if (document.visibilityState === 'visible') reg.update().catch(() => {});
     });
-    offer();
+    waits();
   }
 
   return Object.freeze({ start, offer });

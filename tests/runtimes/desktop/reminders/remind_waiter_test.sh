@@ -125,7 +125,7 @@ grep -q "^	body: 'Right on time.'" "$work/dunst.log" || fail "wrong text"
 grep -q "Right on time" "$book" && fail "the delivered reminder is still in the file"
 kill -0 "$armed" 2>/dev/null || fail "the waiter ended with a reminder pending"
 echo "delivered ${late} s after its time, by the waiter --arm left"
-kill "$armed"; wait "$armed" 2>/dev/null || true
+kill "$armed" 2>/dev/null || true; wait "$armed" 2>/dev/null || true
 
 echo "== a second --arm beside a waiter ends at once"
 printf '%s\n' "7200 Later on." | write_book
@@ -135,7 +135,7 @@ pids+=("$waiter")
 sleep 0.5
 timeout 10 "$remind" --arm || fail "the second --arm failed or hung"
 kill -0 "$waiter" 2>/dev/null || fail "the first waiter ended"
-kill "$waiter"; wait "$waiter" 2>/dev/null || true
+kill "$waiter" 2>/dev/null || true; wait "$waiter" 2>/dev/null || true
 
 if [ -n "${COREVIA_SILENT_SERVICE:-}" ]; then
   echo "== a service that takes the name and never answers does not keep Corevia out"
@@ -156,8 +156,10 @@ if [ -n "${COREVIA_SILENT_SERVICE:-}" ]; then
   took=$(( ($(date +%s%N) - start) / 1000000 ))
   [ "$took" -le 3000 ] || fail "Corevia was kept out for ${took} ms"
   echo "the folder lock was free ${took} ms after asking, while the delivery waits"
-  kill "$silent"; wait "$silent" 2>/dev/null || true
-  kill "$once" 2>/dev/null; wait "$once" 2>/dev/null || true
+  kill "$silent" 2>/dev/null || true; wait "$silent" 2>/dev/null || true
+  kill "$once" 2>/dev/null || true; wait "$once" 2>/dev/null || true
+  # The bus lets go of the silent service's name after it has gone.
+  for _ in $(seq 200); do name_owned || break; sleep 0.05; done
   start_daemon
 fi
 
@@ -186,7 +188,7 @@ if [ "$(id -u)" -eq 0 ]; then
   pids+=("$waiter")
   sleep "${COREVIA_FULL_DISK_WAIT:-70}"  # past the waiter's next look at the book
   [ "$(since)" = 1 ] || fail "the waiter on a full disk showed $(since) notifications in 70 s"
-  kill "$waiter"; wait "$waiter" 2>/dev/null || true
+  kill "$waiter" 2>/dev/null || true; wait "$waiter" 2>/dev/null || true
   umount "$full"; mounted=""
 fi
 
@@ -260,7 +262,7 @@ for c in ' ' '%' '\' '"' "'" '$' '`' ';' '&' '#' '=' '%%' '%u' '\\' '\$'; do
   "$dir/corevia-remind" --arm &
   armed=$!
   for _ in $(seq 100); do [ -f "$entry" ] && break; sleep 0.05; done
-  kill "$armed" 2>/dev/null; wait "$armed" 2>/dev/null || true
+  kill "$armed" 2>/dev/null || true; wait "$armed" 2>/dev/null || true
   [ -f "$entry" ] || fail "[$c] no autostart entry"
   if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$entry" > "$work/validate" 2>&1 || fail "[$c] invalid entry: $(cat "$work/validate")"

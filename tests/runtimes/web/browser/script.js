@@ -10,11 +10,39 @@
 
 const h = require('./harness');
 
+// corevia-play's key names as the keyboard gives them to the page.
+const KEYS = {
+  enter: { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 },
+  space: { key: ' ', code: 'Space', windowsVirtualKeyCode: 32 },
+  escape: { key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 },
+  1: { key: '1', code: 'Digit1', windowsVirtualKeyCode: 49 },
+  2: { key: '2', code: 'Digit2', windowsVirtualKeyCode: 50 },
+  3: { key: '3', code: 'Digit3', windowsVirtualKeyCode: 51 },
+  left: { key: 'ArrowLeft', code: 'ArrowLeft', windowsVirtualKeyCode: 37 },
+  right: { key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 },
+  tab: { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 },
+  'shift-tab': { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9, modifiers: 8 },
+};
+
+// A key down and up by CDP (no user gesture from the harness), then the
+// frame that takes it.
+async function key(page, name) {
+  const k = KEYS[name];
+  if (!k) throw new Error('no key ' + name);
+  await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...k });
+  if (k.key.length === 1) await page.cdp.send('Input.dispatchKeyEvent', { type: 'char', text: k.key, ...k });
+  await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...k });
+  await h.advance(page, 1);
+}
+
 async function answer(page, words) {
   await h.waitFor(page, () => document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   if (words[1] === 'ok') {
     // The page focused the entry with its default selected: typing
-    // replaces it, as on the phone's keypad.
+    // replaces it, as on the phone's keypad. A tap on the dialog before
+    // may have put the caret in the entry: the whole entry is replaced, as
+    // a user clears it first.
+    await h.evaluate(page, () => { const e = document.querySelector('#prompt input'); e.focus(); e.select(); });
     await page.keyboard.type(words[2] || '');
     await h.tapElement(page, '#prompt-ok');
   } else {
@@ -25,8 +53,9 @@ async function answer(page, words) {
 }
 
 // The inspection output of the page for the script; `each(line, output)`
-// is called after every line.
-async function runOnPage(page, script, each, { shots = false } = {}) {
+// is called after every line; `adReady(page)`, if given, is what `ad ready`
+// does on the page.
+async function runOnPage(page, script, each, { shots = false, adReady } = {}) {
   let out = '';
   for (const raw of script.split('\n')) {
     const line = raw.trim();
@@ -35,9 +64,10 @@ async function runOnPage(page, script, each, { shots = false } = {}) {
     let printed = '';
     if (w[0] === 'frames') await h.advance(page, Number(w[1]));
     else if (w[0] === 'press') await h.tap(page, Number(w[1]), Number(w[2]));
+    else if (w[0] === 'key') await key(page, w[1]);
     else if (w[0] === 'answer') await answer(page, w);
     else if (w[0] === 'shot' && shots) { /* `each` takes it */ }
-    else if (line === 'ad ready') { /* the page's house interstitial loads by itself */ }
+    else if (line === 'ad ready') { if (adReady) await adReady(page); /* else it loads by itself */ }
     else if (['draw', 'state', 'save', 'screens'].includes(w[0])) printed = await h.read(page, w[0]);
     else throw new Error('not for the page: ' + line);
     out += printed;

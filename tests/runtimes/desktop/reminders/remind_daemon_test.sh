@@ -51,7 +51,7 @@ entry="$work/config/autostart/corevia-remind.desktop"
 
 # A display for the daemon.
 exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"

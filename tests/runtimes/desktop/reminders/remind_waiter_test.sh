@@ -37,7 +37,7 @@ book="$work/data/corevia/reminders.txt"
 entry="$work/config/autostart/corevia-remind.desktop"
 
 exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

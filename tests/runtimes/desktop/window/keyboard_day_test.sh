@@ -25,7 +25,7 @@ fail() { echo "FAIL: $*"; cat "$work/corevia.log" 2>/dev/null || true; exit 1; }
 for try in 1 2 3; do
   : > "$work/display"
   exec 3> "$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 720x1080x24 >> "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 720x1080x24 >> "$work/xvfb.log" 2>&1 &
   x=$!
   exec 3>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done

@@ -67,7 +67,7 @@ save="$work/data/corevia/savedata.ini"
 x_answers() { xprop -root > /dev/null 2>&1; }
 for try in $(seq 10); do
   export DISPLAY=":$((RANDOM % 30000 + 1000))"
-  Xvfb "$DISPLAY" -nolisten tcp -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
+  Xvfb "$DISPLAY" -nolisten tcp -noreset -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
   x=$!
   for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
   if x_answers && sleep 0.3 && kill -0 "$x" 2>/dev/null; then pids+=("$x"); break; fi

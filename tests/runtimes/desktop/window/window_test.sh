@@ -35,7 +35,7 @@ start_x() {
   local try x
   for try in $(seq 10); do
     export DISPLAY=":$((RANDOM % 30000 + 1000))"
-    Xvfb "$DISPLAY" -nolisten tcp -screen 0 "$1" >> "$work/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" -nolisten tcp -noreset -screen 0 "$1" >> "$work/xvfb.log" 2>&1 &
     x=$!
     for _ in $(seq 200); do
       if xdotool getdisplaygeometry > /dev/null 2>&1; then

@@ -8,6 +8,9 @@
 #   remind_waiter_test.sh PATH/TO/corevia-remind
 #
 # COREVIA_LEAD_SECONDS: how far ahead the waited reminder lies (default 3).
+# COREVIA_QUICK_LOOK_REMIND: a build of the same program whose waiter looks
+# at the book every COREVIA_QUICK_LOOK_SECONDS instead of every minute; the
+# full-disk waiter is then watched past three of its looks, not one minute's.
 set -euo pipefail
 remind_built="$(readlink -f "$1")"
 lead="${COREVIA_LEAD_SECONDS:-3}"
@@ -183,11 +186,18 @@ if [ "$(id -u)" -eq 0 ]; then
   # The state file on the full disk too: the waiter remembers in memory.
   rm -rf "$work/state"
   mark
-  XDG_DATA_HOME="$full/data" XDG_STATE_HOME="$full/state" "$remind" --wait 2> /dev/null &
+  looker="$remind" look_wait=70  # past the waiter's next look at the book
+  if [ -n "${COREVIA_QUICK_LOOK_REMIND:-}" ]; then
+    mkdir -p "$work/quick"
+    cp "$COREVIA_QUICK_LOOK_REMIND" "$work/quick/corevia-remind"
+    looker="$work/quick/corevia-remind" look_wait=$(( 3 * ${COREVIA_QUICK_LOOK_SECONDS:-60} + 1 ))
+  fi
+  look_wait="${COREVIA_FULL_DISK_WAIT:-$look_wait}"
+  XDG_DATA_HOME="$full/data" XDG_STATE_HOME="$full/state" "$looker" --wait 2> /dev/null &
   waiter=$!
   pids+=("$waiter")
-  sleep "${COREVIA_FULL_DISK_WAIT:-70}"  # past the waiter's next look at the book
-  [ "$(since)" = 1 ] || fail "the waiter on a full disk showed $(since) notifications in 70 s"
+  sleep "$look_wait"
+  [ "$(since)" = 1 ] || fail "the waiter on a full disk showed $(since) notifications in $look_wait s"
   kill "$waiter" 2>/dev/null || true; wait "$waiter" 2>/dev/null || true
   umount "$full"; mounted=""
 fi

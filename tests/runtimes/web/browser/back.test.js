@@ -8,9 +8,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 const { runOnPage, inspections } = require('./script');
+const { START_MS, withBrowser } = require('./session');
 
 const START = '2026-03-05 18:30:00';
-const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
 
 // `back` is the phone's Back; corevia-play gets `key escape` for it, and
 // `answer cancel` in the dialog (`back dialog`).
@@ -89,42 +89,35 @@ state
 save
 `;
 
-test('Back on every screen of a first day does what Escape does, and the app stays', async () => {
-  const server = await h.serve();
-  const browser = await h.launch(h.profile());
-  try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS });
-    const app = page.url();
-    let web = '';
-    for (const raw of DAY.trim().split('\n')) {
-      const line = raw.trim();
-      if (line.startsWith('back')) {
-        const dialog = line === 'back dialog';
-        if (dialog) await h.waitFor(page, () => document.querySelector('#prompt[open]'));
-        const history = await h.back(page);
-        // One guard entry: the blank page the test came from, the app, the guard.
-        assert.ok(history.entries.length <= 3, `${history.entries.length} history entries`);
-        assert.equal(history.left, false);
-        assert.equal(history.entries[history.currentIndex].url, app);
-        if (dialog) await h.waitFor(page, () => !document.querySelector('#prompt[open]'));
-        await h.advance(page, 1);
-      } else {
-        web += await runOnPage(page, line);
-      }
+test('Back on every screen of a first day does what Escape does, and the app stays', () => withBrowser(async ({ server, browser }) => {
+  const page = await h.openApp(browser, server.url, { startMs: START_MS });
+  const app = page.url();
+  let web = '';
+  for (const raw of DAY.trim().split('\n')) {
+    const line = raw.trim();
+    if (line.startsWith('back')) {
+      const dialog = line === 'back dialog';
+      if (dialog) await h.waitFor(page, () => document.querySelector('#prompt[open]'));
+      const history = await h.back(page);
+      // One guard entry: the blank page the test came from, the app, the guard.
+      assert.ok(history.entries.length <= 3, `${history.entries.length} history entries`);
+      assert.equal(history.left, false);
+      assert.equal(history.entries[history.currentIndex].url, app);
+      if (dialog) await h.waitFor(page, () => !document.querySelector('#prompt[open]'));
+      await h.advance(page, 1);
+    } else {
+      web += await runOnPage(page, line);
     }
-    const play = inspections(h.play(DAY.replace(/^back dialog$/gm, 'answer cancel').replace(/^back$/gm, 'key escape'),
-      { now: START }));
-    assert.equal(web, play);
-    assert.match(web, /^screens start: start_control$/m);
-    assert.deepEqual(page.errors, []);
-
-    // On the main menu Escape means nothing: Back leaves the app.
-    assert.match(await h.read(page, 'screens'), /^screens start:/);
-    assert.equal((await h.back(page)).left, true);
-    for (let i = 0; i < 100 && page.url() !== 'about:blank'; ++i) await h.sleep(50);
-    assert.equal(page.url(), 'about:blank');
-  } finally {
-    await browser.close();
-    server.close();
   }
-});
+  const play = inspections(h.play(DAY.replace(/^back dialog$/gm, 'answer cancel').replace(/^back$/gm, 'key escape'),
+    { now: START }));
+  assert.equal(web, play);
+  assert.match(web, /^screens start: start_control$/m);
+  assert.deepEqual(page.errors, []);
+
+  // On the main menu Escape means nothing: Back leaves the app.
+  assert.match(await h.read(page, 'screens'), /^screens start:/);
+  assert.equal((await h.back(page)).left, true);
+  for (let i = 0; i < 100 && page.url() !== 'about:blank'; ++i) await h.sleep(50);
+  assert.equal(page.url(), 'about:blank');
+}));

@@ -11,63 +11,16 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 const { runOnPage } = require('./script');
+const { START_MS, SET_1, withBrowser, REFUSALS, stored, memory, until } = require('./session');
 
-const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
 const STORED = 'Your feedback has been stored';
 const REFUSED = 'storage refused it';
 
-// Fitness test and set 1; sets 2 and 3 with their rests skipped: the
-// feedback screen.
-const SET_1 = 'frames 16\npress 320 550\nanswer ok 21\nframes 16\npress 320 750\nframes 16\npress 320 850';
+// Sets 2 and 3 with their rests skipped: the feedback screen.
 const TO_FEEDBACK = 'frames 16\npress 320 850\nframes 16\npress 320 850\nframes 16\npress 320 850\nframes 16\npress 320 850\nframes 16';
 
-// The page's IndexedDB writes abort while the test says so (test side).
-const REFUSALS = `(() => {
-  let refuse = false;
-  const put = IDBObjectStore.prototype.put;
-  IDBObjectStore.prototype.put = function (...args) {
-    const request = put.apply(this, args);
-    if (refuse) this.transaction.abort();
-    return request;
-  };
-  Object.defineProperty(globalThis, '__coreviaRefuse', { value: (on) => { refuse = on; } });
-})();`;
-
-// Evaluated as the page's own code would be, with no user gesture.
-async function quietly(page, expression) {
-  const cdp = page.cdp || (page.cdp = await page.createCDPSession());
-  const r = await cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true, userGesture: false });
-  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text + ' ' + JSON.stringify(r.exceptionDetails.exception));
-  return r.result.value;
-}
-
-// The save file as IndexedDB holds it, read beside the app (null: none).
-const stored = (page) => quietly(page, `new Promise((resolve, reject) => {
-  const open = indexedDB.open('corevia');
-  open.onerror = () => reject(open.error);
-  open.onsuccess = () => {
-    const db = open.result;
-    if (!db.objectStoreNames.contains('files')) { db.close(); resolve(null); return; }
-    const get = db.transaction('files', 'readonly').objectStore('files').get('/data/savedata.ini');
-    get.onsuccess = () => { db.close(); resolve(get.result ? new TextDecoder().decode(get.result) : null); };
-    get.onerror = () => reject(get.error);
-  };
-})`);
-
-const draw = (page) => quietly(page, 'window.corevia.draw()');
-const memory = async (page) => (await quietly(page, 'window.corevia.save()'))
-  .replace(/^--- savedata.ini\n/, '').replace(/---\n$/, '');
+const draw = (page) => h.read(page, 'draw');
 const progress = (file) => (file && file.match(/^Progress=(\d+)$/m) || [])[1];
-
-async function until(what, check, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) assert.fail('never: ' + what);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
 
 // Runs the day-done screen frame by frame: whenever it says the feedback
 // was stored, IndexedDB holds the file the app holds. Gives what it said last.
@@ -92,56 +45,42 @@ async function reload(page) {
   await h.waitFor(page, () => window.corevia !== undefined);
 }
 
-test('a refusal that begins at the last save of the day: said so, kept, made good by a timer', async () => {
-  const server = await h.serve();
-  const browser = await h.launch(h.profile());
-  try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: REFUSALS });
-    await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
-    const before = await until('the day before the feedback stored', async () => {
-      const d = await stored(page);
-      return d === await memory(page) && d;
-    });
-    await quietly(page, 'window.__coreviaRefuse(true)');
-    await h.tap(page, 320, 850);  // the feedback: too easy
-    assert.equal(await watchDayDone(page, 30), 'refused');
-    assert.notEqual(progress(await memory(page)), progress(before), 'the feedback moved Progress');
-    assert.equal(await stored(page), before);
+test('a refusal that begins at the last save of the day: said so, kept, made good by a timer', () => withBrowser(async ({ server, browser }) => {
+  const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: REFUSALS });
+  await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
+  const before = await until('the day before the feedback stored', async () => {
+    const d = await stored(page);
+    return d === await memory(page) && d;
+  });
+  await h.evaluate(page, 'window.__coreviaRefuse(true)');
+  await h.tap(page, 320, 850);  // the feedback: too easy
+  assert.equal(await watchDayDone(page, 30), 'refused');
+  assert.notEqual(progress(await memory(page)), progress(before), 'the feedback moved Progress');
+  assert.equal(await stored(page), before);
 
-    // The browser takes writes again; nobody presses anything and no frame
-    // runs: the page's timer sends the day once more.
-    await quietly(page, 'window.__coreviaRefuse(false)');
-    await until('the feedback stored by the timer', async () => await stored(page) === await memory(page));
-    assert.equal(await watchDayDone(page, 2), 'stored');
-    const after = await memory(page);
-    await reload(page);
-    assert.equal(await memory(page), after);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+  // The browser takes writes again; nobody presses anything and no frame
+  // runs: the page's timer sends the day once more.
+  await h.evaluate(page, 'window.__coreviaRefuse(false)');
+  await until('the feedback stored by the timer', async () => await stored(page) === await memory(page));
+  assert.equal(await watchDayDone(page, 2), 'stored');
+  const after = await memory(page);
+  await reload(page);
+  assert.equal(await memory(page), after);
+}));
 
-test('a refusal the page never gets past: a reload shows what the screen said', async () => {
-  const server = await h.serve();
-  const browser = await h.launch(h.profile());
-  try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: REFUSALS });
-    await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
-    const before = await until('the day stored', async () => {
-      const d = await stored(page);
-      return d === await memory(page) && d;
-    });
-    await quietly(page, 'window.__coreviaRefuse(true)');
-    await h.tap(page, 320, 850);
-    assert.equal(await watchDayDone(page, 30), 'refused');
-    await reload(page);  // the refusal holds through the page's last try
-    assert.equal(await memory(page), before);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+test('a refusal the page never gets past: a reload shows what the screen said', () => withBrowser(async ({ server, browser }) => {
+  const page = await h.openApp(browser, server.url, { startMs: START_MS, setup: REFUSALS });
+  await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
+  const before = await until('the day stored', async () => {
+    const d = await stored(page);
+    return d === await memory(page) && d;
+  });
+  await h.evaluate(page, 'window.__coreviaRefuse(true)');
+  await h.tap(page, 320, 850);
+  assert.equal(await watchDayDone(page, 30), 'refused');
+  await reload(page);  // the refusal holds through the page's last try
+  assert.equal(await memory(page), before);
+}));
 
 async function clearSiteData(page, url) {
   const cdp = await page.createCDPSession();
@@ -149,86 +88,70 @@ async function clearSiteData(page, url) {
   await cdp.detach();
 }
 
-test('site data cleared just before the last save, or after set 1: the day is written again', async () => {
-  const server = await h.serve();
-  const browser = await h.launch(h.profile());
-  try {
-    // Just before the feedback press.
-    let page = await h.openApp(browser, server.url, { startMs: START_MS });
-    await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
-    await clearSiteData(page, server.url);
-    await h.tap(page, 320, 850);
-    assert.equal(await watchDayDone(page, 30), 'stored');
-    const day = await memory(page);
-    assert.match(day, /Day=1/);
-    await until('the whole day in IndexedDB again', async () => await stored(page) === day);
-    await reload(page);
-    assert.equal(await memory(page), day);
-    await page.close();
+test('site data cleared just before the last save, or after set 1: the day is written again', () => withBrowser(async ({ server, browser }) => {
+  // Just before the feedback press.
+  let page = await h.openApp(browser, server.url, { startMs: START_MS });
+  await runOnPage(page, SET_1 + '\n' + TO_FEEDBACK);
+  await clearSiteData(page, server.url);
+  await h.tap(page, 320, 850);
+  assert.equal(await watchDayDone(page, 30), 'stored');
+  const day = await memory(page);
+  assert.match(day, /Day=1/);
+  await until('the whole day in IndexedDB again', async () => await stored(page) === day);
+  await reload(page);
+  assert.equal(await memory(page), day);
+  await page.close();
 
-    // After set 1, on a new profile's worth of records: cleared, then the day goes on.
-    page = await h.openApp(browser, server.url, { startMs: START_MS + 86400e3 });
-    await clearSiteData(page, server.url);
-    await reload(page);
-    await runOnPage(page, SET_1);
-    await clearSiteData(page, server.url);
-    await runOnPage(page, TO_FEEDBACK);
-    await h.tap(page, 320, 850);
-    assert.equal(await watchDayDone(page, 30), 'stored');
-    const whole = await memory(page);
-    await until('the day in IndexedDB', async () => await stored(page) === whole);
-    await reload(page);
-    assert.equal(await memory(page), whole);
-    assert.match(whole, /\[Dailytotal\]\n0=/);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+  // After set 1, on a new profile's worth of records: cleared, then the day goes on.
+  page = await h.openApp(browser, server.url, { startMs: START_MS + 86400e3 });
+  await clearSiteData(page, server.url);
+  await reload(page);
+  await runOnPage(page, SET_1);
+  await clearSiteData(page, server.url);
+  await runOnPage(page, TO_FEEDBACK);
+  await h.tap(page, 320, 850);
+  assert.equal(await watchDayDone(page, 30), 'stored');
+  const whole = await memory(page);
+  await until('the day in IndexedDB', async () => await stored(page) === whole);
+  await reload(page);
+  assert.equal(await memory(page), whole);
+  assert.match(whole, /\[Dailytotal\]\n0=/);
+}));
 
-test('another tab deletes the database: not blocked, and the records are written again', async () => {
-  const server = await h.serve();
-  const browser = await h.launch(h.profile());
-  try {
-    const page = await h.openApp(browser, server.url, { startMs: START_MS });
-    await runOnPage(page, SET_1);
-    const kept = await memory(page);
-    await until('set 1 stored', async () => await stored(page) === kept);
-    const other = await h.newPage(browser);
-    await other.goto(server.url + 'assets.json');
-    const outcome = await quietly(other, `new Promise((resolve) => {
-      const del = indexedDB.deleteDatabase('corevia');
-      del.onblocked = () => resolve('blocked');
-      del.onsuccess = () => resolve('deleted');
-      del.onerror = () => resolve('error');
-    })`);
-    assert.equal(outcome, 'deleted');
-    await page.bringToFront();
-    await until('set 1 in the new database', async () => await stored(page) === kept);
-    await runOnPage(page, TO_FEEDBACK);
-    await h.tap(page, 320, 850);
-    assert.equal(await watchDayDone(page, 30), 'stored');
-    const day = await memory(page);
-    await until('the day stored', async () => await stored(page) === day);
-    await reload(page);
-    assert.equal(await memory(page), day);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-});
+test('another tab deletes the database: not blocked, and the records are written again', () => withBrowser(async ({ server, browser }) => {
+  const page = await h.openApp(browser, server.url, { startMs: START_MS });
+  await runOnPage(page, SET_1);
+  const kept = await memory(page);
+  await until('set 1 stored', async () => await stored(page) === kept);
+  const other = await h.newPage(browser);
+  await other.goto(server.url + 'assets.json');
+  const outcome = await h.evaluate(other, `new Promise((resolve) => {
+    const del = indexedDB.deleteDatabase('corevia');
+    del.onblocked = () => resolve('blocked');
+    del.onsuccess = () => resolve('deleted');
+    del.onerror = () => resolve('error');
+  })`);
+  assert.equal(outcome, 'deleted');
+  await page.bringToFront();
+  await until('set 1 in the new database', async () => await stored(page) === kept);
+  await runOnPage(page, TO_FEEDBACK);
+  await h.tap(page, 320, 850);
+  assert.equal(await watchDayDone(page, 30), 'stored');
+  const day = await memory(page);
+  await until('the day stored', async () => await stored(page) === day);
+  await reload(page);
+  assert.equal(await memory(page), day);
+}));
 
-test('a browser that blocks site data says so at launch, beside the app', async () => {
-  const server = await h.serve();
+test('a browser that blocks site data says so at launch, beside the app', () => {
   const dir = h.profile();
   // The user's setting "Don't allow sites to save data on your device".
   fs.mkdirSync(path.join(dir, 'Default'), { recursive: true });
   fs.writeFileSync(path.join(dir, 'Default', 'Preferences'),
     JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
-  const browser = await h.launch(dir);
-  try {
+  return withBrowser(async ({ server, browser }) => {
     const page = await h.openApp(browser, server.url, { startMs: START_MS });
-    const notice = await quietly(page, `(() => {
+    const notice = await h.evaluate(page, `(() => {
       const n = document.getElementById('storage-refused');
       if (!n) return null;
       const r = n.getBoundingClientRect();
@@ -239,8 +162,5 @@ test('a browser that blocks site data says so at launch, beside the app', async 
     assert.equal(notice.inCanvas, false);
     assert.ok(notice.h > 0);
     await page.screenshot({ path: path.join(require('node:os').tmpdir(), 'corevia-storage-refused.png') });
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  }, { dir });
 });

@@ -11,6 +11,8 @@ pkg_check_modules(COREVIA_NOTIFY IMPORTED_TARGET libnotify)
 if(COREVIA_NOTIFY_FOUND)
   add_executable(corevia-remind runtimes/desktop/remind/main.cpp)
   target_link_libraries(corevia-remind PRIVATE corevia_desktop PkgConfig::COREVIA_NOTIFY)
+  # How often a waiter looks at the book (a test build looks more often).
+  target_compile_definitions(corevia-remind PRIVATE COREVIA_REMIND_RECHECK_SECONDS=60)
 else()
   message(STATUS "libnotify not found: building without corevia-remind")
 endif()

@@ -69,11 +69,7 @@ constexpr unsigned kClickWindowSeconds = 24 * 60 * 60;
 // NotificationClosed's reason for one that timed out: it may live on in the history.
 constexpr int kClosedExpired = 1;
 // A waiter looks at the book at least this often, so a reminder added by
-// Corevia or a changed clock is noticed. A test build may look more often,
-// so that what a waiter does at its next look is seen in seconds.
-#ifndef COREVIA_REMIND_RECHECK_SECONDS
-#define COREVIA_REMIND_RECHECK_SECONDS 60
-#endif
+// Corevia or a changed clock is noticed (a minute: desktop.cmake).
 constexpr unsigned kRecheckSeconds = COREVIA_REMIND_RECHECK_SECONDS;
 // The identifier of Corevia's desktop entry and icon.
 constexpr const char* kAppId = "com.example.Corevia";

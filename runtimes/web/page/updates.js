@@ -53,7 +53,18 @@ const CoreviaUpdates = (() => {
     reg.waiting.postMessage({ type: 'take-over' });
   }
 
+  // The manifest after the first frame as well: the browser fetches its
+  // install icon (27 kB) at once, on the way of the first frame's bytes.
+  function linkManifest() {
+    if (document.querySelector('link[rel="manifest"]')) return;
+    const link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = 'manifest.webmanifest';
+    document.head.append(link);
+  }
+
   async function start() {
+    firstFrame().then(linkManifest);
     if (!('serviceWorker' in navigator)) return;
     const controlled = !!navigator.serviceWorker.controller;
     // The page opens again on the new build (a first install just claims it).

@@ -47,7 +47,7 @@ test('the first screen\'s pictures and the scripts are asked for with the wasm; 
     await h.waitFor(page, () => performance.getEntriesByName('corevia-first-frame').length > 0, [], { timeout: 60000 });
     const seen = await h.evaluate(page, () => {
       const abs = (u) => new URL(u, location.href).href;
-      const resources = performance.getEntriesByType('resource').map((e) => ({ name: e.name, start: e.startTime, end: e.responseEnd }));
+      const resources = performance.getEntriesByType('resource').map((e) => ({ name: e.name, start: e.startTime, end: e.responseEnd, by: e.initiatorType }));
       return {
         draw: window.corevia.draw(),
         preloaded: [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => abs(l.getAttribute('href'))),
@@ -69,8 +69,9 @@ test('the first screen\'s pictures and the scripts are asked for with the wasm; 
     for (const name of drawn) {
       const file = fileOf(name, 0);
       assert.ok(seen.preloaded.includes(file), `${name}: preloaded`);
-      const got = seen.resources.filter((r) => r.name === file);
-      assert.equal(got.length, 1, `${name}: fetched once`);
+      // The page's own fetches: the browser's of the favicon aside.
+      const got = seen.resources.filter((r) => r.name === file && r.by !== 'other');
+      assert.equal(got.length, 1, `${name}: fetched once ${JSON.stringify(got)}`);
       assert.ok(got[0].start < wasm.end, `${name}: asked for before the wasm was in`);
     }
     for (const script of seen.scripts) {

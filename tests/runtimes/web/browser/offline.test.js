@@ -29,6 +29,8 @@ test('no installability errors, and a reload with no network opens the app', asy
   const browser = await h.launch(h.profile());
   try {
     const page = await h.openApp(browser, server.url);
+    // The page links its manifest once its first frame is drawn.
+    await h.waitFor(page, () => document.querySelector('link[rel="manifest"]') !== null);
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);

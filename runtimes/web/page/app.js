@@ -36,7 +36,7 @@
   const images = [];  // by id: { file, img, ready }
   let clipped = false;
   // A frame drawn with a picture still loading is drawn again once it is in.
-  let missing = 0, firstMarked = false;
+  let missing = 0, firstPainted = false, firstMarked = false;
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
@@ -127,13 +127,19 @@
     end() {
       if (clipped) ctx.restore();
       clipped = false;
-      // The first frame is the app's first with every picture in: a paint
-      // before the app ran a frame shows only the background.
+      // The first paint with no picture missing: what comes after it (the
+      // other pictures, the worker) waits for it. It may come before the
+      // app ran a frame and show only the background (a clock held still
+      // runs none); the first frame is the app's first with every picture.
+      if (!missing && !firstPainted) {
+        firstPainted = true;
+        performance.mark('corevia-first-paint');
+        // The other pictures after the first screen's, for the screens to come.
+        setTimeout(() => images.forEach((entry, id) => loadImage(entry, id)), 0);
+      }
       if (!missing && !firstMarked && Module._cv_frame_number() > 0) {
         firstMarked = true;
         performance.mark('corevia-first-frame');
-        // The other pictures after the first screen's, for the screens to come.
-        setTimeout(() => images.forEach((entry, id) => loadImage(entry, id)), 0);
       }
       missing = 0;
     },

@@ -22,7 +22,7 @@
 //
 //   bench/web.js        (after tools/web --build; tools/install-web-deps test)
 //   bench/web.js --first-frame   only the rows against the bare page
-//     [--against DIST] [--runs N] [--ranges]   another build in the same rounds
+//     [--against DIST[,DIST]] [--runs N] [--ranges]   other builds in the same rounds
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -163,9 +163,9 @@ ${loop ? '(function f() { requestAnimationFrame(f); })();' : ''}</script></body>
 // interleaved: a 640 x 960 canvas drawing one of the app's SVGs and a text,
 // served the same way. At 4x CPU throttling, with no network throttling and
 // with a slow 4G profile (150 ms, 1.6 Mbit/s down, 750 kbit/s up). The goal
-// is at most 1.3x the bare page's. `against`: another build's dist (an
-// earlier one), run in the same rounds.
-async function firstFrameAgainstBare(runs = 7, against = null) {
+// is at most 1.3x the bare page's. `against`: other builds' dists (earlier
+// ones), run in the same rounds.
+async function firstFrameAgainstBare(runs = 7, against = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-bare-'));
   fs.copyFileSync(path.join(h.ROOT, 'assets', 'images', 'icon-0.svg'), path.join(dir, 'icon.svg'));
   fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><meta name="viewport" content="width=device-width">
@@ -181,14 +181,18 @@ img.onload = () => {
 img.src = 'icon.svg';`);
   const bareServer = await h.serve(dir);
   const app = await tallyServer();
-  const other = against ? await tallyServer(against) : null;
+  const others = [];
+  for (const dist of against) others.push({ dist, server: await tallyServer(dist) });
   const rows = [];
   try {
     for (const [net, conditions] of [['no network throttle', null],
       ['slow 4G', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }]]) {
-      const times = { app: [], bare: [], against: [] };
+      const times = { app: [], bare: [] };
       const visits = [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']];
-      if (other) visits.push(['against', other.url, 'corevia-first-frame']);
+      for (const o of others) {
+        times[o.dist] = [];
+        visits.push([o.dist, o.server.url, 'corevia-first-frame']);
+      }
       for (let i = 0; i < runs; ++i) {
         for (const [which, url, mark] of visits) {
           const browser = await h.launch(h.profile());
@@ -212,18 +216,18 @@ img.src = 'icon.svg';`);
         `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x' + (a / b <= 1.3 ? '' : ' NO')]);
       if (process.argv.includes('--ranges')) {
         rows.push([`  ranges of ${runs}: app ${range(times.app)}, bare ${range(times.bare)}` +
-          (other ? `, ${against} ${range(times.against)}` : ''), '', '']);
+          others.map((o) => `, ${o.dist} ${range(times[o.dist])}`).join(''), '', '']);
       }
-      if (other) {
-        const c = median(times.against);
-        rows.push([`first drawn frame, cold, 4x CPU, ${net}: ${against} / bare canvas page`,
+      for (const o of others) {
+        const c = median(times[o.dist]);
+        rows.push([`first drawn frame, cold, 4x CPU, ${net}: ${o.dist} / bare canvas page`,
           `${c.toFixed(0)} / ${b.toFixed(0)} ms = ${(c / b).toFixed(2)}x`, '-']);
       }
     }
   } finally {
     bareServer.close();
     app.close();
-    if (other) other.close();
+    for (const o of others) o.server.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
   return rows;
@@ -231,11 +235,11 @@ img.src = 'icon.svg';`);
 
 async function main() {
   // --first-frame: only the first frame against the bare page (a minute or
-  // two); --against DIST: another build too, in the same rounds; --runs N;
+  // two); --against DIST[,DIST]: other builds too, in the same rounds; --runs N;
   // --ranges: each one's fastest and slowest.
   if (process.argv.includes('--first-frame')) {
     const arg = (name) => { const i = process.argv.indexOf(name); return i > 0 ? process.argv[i + 1] : null; };
-    const rows = await firstFrameAgainstBare(Number(arg('--runs')) || 7, arg('--against'));
+    const rows = await firstFrameAgainstBare(Number(arg('--runs')) || 7, arg('--against') ? arg('--against').split(',') : []);
     for (const [a, b, c] of rows) console.log(`${a}  ${b}  ${c}`);
     return;
   }

@@ -16,28 +16,12 @@
 #include <string>
 
 #include "runtimes/desktop/sdl/cue_relay.h"
+#include "tests/runtimes/desktop/scoped_env.h"
 
 namespace corevia::sdl {
 namespace {
 
-// Sets an environment variable for one scope.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) saved_ = before;
-    ::setenv(name, value, 1);
-  }
-  ~scoped_env() {
-    if (saved_)
-      ::setenv(name_, saved_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using corevia::testing::scoped_env;
 
 TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
   {

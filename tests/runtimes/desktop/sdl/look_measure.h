@@ -4,17 +4,22 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/display_list.h"
 #include "runtimes/common/layout/look.h"
+#include "runtimes/desktop/sdl/asset_index.h"
 #include "runtimes/desktop/sdl/overlay.h"
 #include "runtimes/desktop/sdl/painter.h"
+#include "runtimes/desktop/sdl/sdl_handles.h"
 #include "runtimes/common/posix/assets.h"
 
 namespace corevia::sdl::testing_look {
@@ -47,6 +52,18 @@ struct image {
   std::vector<colour> px;
   colour at(int x, int y) const { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
 };
+
+// An SVG drawn as the app draws artwork (nanosvg, its nominal size, scale
+// 1), as ARGB8888 pixels; null when it cannot be read.
+inline surface_ptr svg_surface(const std::string& svg) {
+  const std::optional<canvas_size> size = svg_nominal_size(svg);
+  if (!size) return {};
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  surface_ptr raw(IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(size->w)), static_cast<int>(std::lround(size->h))));
+  SDL_RWclose(rw);
+  if (!raw) return {};
+  return surface_ptr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
 
 // The painter on a software renderer, as the frame shooter has it.
 class canvas_renderer {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "painted_surface.h"
 #include "platform/frame_shooter.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/desktop/sdl/number_entry.h"
@@ -124,23 +125,13 @@ TEST(FrameShooter, PromptDrawsOverTheFrame) {
 }
 
 // The painter straight on a software renderer of any output size.
-struct output {
-  output(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer(SDL_CreateSoftwareRenderer(surface.get())),
-        paint(std::make_unique<painter>(renderer, asset_folder())) {}
-  ~output() {
-    paint.reset();
-    SDL_DestroyRenderer(renderer);
-  }
+struct output : painted_surface {
+  using painted_surface::painted_surface;
   picture draw(const display_list& frame, const overlay& over = {}) {
-    paint->paint(frame, over, letterbox::fit(surface->w, surface->h));
+    paint->paint(frame, over, box());
     SDL_RenderFlush(renderer);
     return picture(surface.get());
   }
-  surface_ptr surface;
-  SDL_Renderer* renderer;
-  std::unique_ptr<painter> paint;
 };
 
 TEST(Painter, NothingDrawsIntoTheBars) {

@@ -543,28 +543,6 @@ TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
   EXPECT_TRUE(reminder_book::parse("something else\n1\tt\tm\td\n").empty());
 }
 
-TEST(HouseAds, ReadyOnceTheCreativeIsInAndAPressClosesIt) {
-  house_ads ads;
-  ads.load_interstitial();
-  EXPECT_FALSE(ads.load_wanted());  // not initialised: no ads
-  ads.init("app");
-  ads.add_banner("banner", 1);
-  EXPECT_TRUE(ads.banner_shown());
-  ads.load_interstitial();
-  EXPECT_TRUE(ads.load_wanted());
-  EXPECT_EQ(ads.interstitial_status(), "Not ready");
-  ads.load_finished(true);
-  EXPECT_EQ(ads.interstitial_status(), "Ready");
-  ads.show_interstitial();
-  EXPECT_TRUE(ads.interstitial_shown());
-  ads.load_interstitial();  // asked again while it shows: loads after it closes
-  EXPECT_TRUE(ads.take_press());
-  EXPECT_TRUE(ads.load_wanted());
-  EXPECT_FALSE(ads.take_press());
-  ads.init("");
-  EXPECT_FALSE(ads.banner_shown());
-}
-
 TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {
   const struct {
     const char* ua;

@@ -17,6 +17,7 @@
 #include "look_measure.h"
 #include "runtimes/desktop/sdl/asset_index.h"
 #include "screen_walk.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
@@ -35,12 +36,7 @@ struct label {
   std::string backdrop, text;
 };
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 std::filesystem::path source_dir() { return testing_walk::gallery_dir().parent_path().parent_path(); }
 

@@ -20,6 +20,7 @@
 #include "gallery_shots.h"
 #include "look_measure.h"
 #include "runtimes/common/layout/look.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
@@ -104,12 +105,7 @@ const std::map<std::string, const std::vector<zone>*>& screens() {
   return m;
 }
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 // The half-opaque pixels of an image frame drawn centred on (x, y), at
 // scale 1 as the painter places it.

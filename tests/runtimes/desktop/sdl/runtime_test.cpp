@@ -23,6 +23,7 @@
 #include "app/corevia_app.h"
 #include "runtimes/common/posix/assets.h"
 #include "runtimes/common/posix/posix_file_system.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
@@ -124,12 +125,7 @@ class scripted_window final : public screen {
   std::optional<corevia_app> app_;
 };
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 class Runtime : public ::testing::Test {
  protected:

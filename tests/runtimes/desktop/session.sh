@@ -44,8 +44,9 @@ session_begin() {
 }
 
 # At exit, whatever happened: no step may fail or change the exit status.
-# Under set -e a failing command here would end the trap with its own
-# status (a daemon the test already stopped cannot be killed again).
+# Under set -e a failing command here (a daemon the test already stopped
+# cannot be killed again) would end the trap there, with its own status and
+# the other servers left running.
 session_end() {
   set +e
   local p

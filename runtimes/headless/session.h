@@ -1,6 +1,7 @@
 // The app on the headless runtime, frame by frame: what corevia-play runs,
-// and what tests and benchmarks drive. One save store on a data folder, the
-// real file system unless the caller brings another.
+// and what tests and benchmarks drive. The app host (runtimes/common/app_host.h)
+// holds the app and its save store on a data folder, the real file system
+// unless the caller brings another.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 // interstitial first, then the dialog, then the app), and leave the same
 // save file in the runtime's data folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -12,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "runtimes/common/app_host.h"
 #include "runtimes/common/house_ads.h"
@@ -106,7 +105,7 @@ struct data_folder {
   ~data_folder() { std::filesystem::remove_all(path); }
 };
 
-// The desktop's layers as the SDL runtime hands them to the router.
+// The desktop's layers as the SDL runtime hands them to the app host.
 struct desktop_route final : route {
   house_ads ads;
   sdl::prompt_dialog prompt;

@@ -1,7 +1,6 @@
 #include "runtimes/web/web_runtime.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "runtimes/common/posix/system_clock.h"
@@ -17,15 +16,7 @@ bool is_ios_user_agent(std::string_view ua, int max_touch_points) {
   return ua.find("Macintosh") != std::string_view::npos && max_touch_points > 1;
 }
 
-bool openable_address(std::string_view address) {
-  const auto starts = [&](std::string_view scheme) {
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("https://") || starts("http://");
-}
+bool openable_address(std::string_view address) { return http_address(address); }
 
 struct web_runtime::services_impl final : clock_source,
                                           random_source,

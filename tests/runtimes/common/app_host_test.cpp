@@ -1,5 +1,6 @@
 // The app host holds Corevia itself the same way in the page's runtime and
-// in the driver's: every e2e script, its input given to each runtime in the
+// in the driver's: every e2e and gallery script (a gallery's save file put
+// in each runtime's store first), its input given to each runtime in the
 // runtime's own way (the page's ticks, pixels, dialog answers and the
 // interstitial's creative; the driver's frames), prints the same draw,
 // state, save and screens lines. The event lines are the driver's own and
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ namespace {
 struct start {
   date_time now = 0;
   unsigned long long seed = 1;
+  std::optional<std::string> save;  // the save file the run starts from
   deployment config = load_deployment(asset_folder() / "deployment.ini");  // ads on, as in the e2e runs
 };
 
@@ -84,6 +87,7 @@ struct page_side final : side {
   explicit page_side(const start& s) {
     // The creative is in only once the script says so, as the driver's.
     images.add(std::string(house_ads::kInterstitialImage), 0, 1, 640, 960);
+    if (s.save) files.load("/data/savedata.ini", *s.save);
     web::web_options o;
     o.seed = s.seed;
     o.local_now = [now = s.now] { return now; };
@@ -119,6 +123,7 @@ struct driver_side final : side {
   explicit driver_side(const start& s) {
     std::string pattern = (std::filesystem::temp_directory_path() / "corevia-hosts-XXXXXX").string();
     data = ::mkdtemp(pattern.data());
+    if (s.save) std::ofstream(data / "savedata.ini", std::ios::binary) << *s.save;
     session = std::make_unique<headless_session>(make_corevia, events,
                                                  session_options{data, s.now, s.seed, s.config});
     session->launch();
@@ -188,7 +193,7 @@ std::string run(side& s, const std::string& script) {
       s.answer(how == "ok" && number, value);
     } else if (line == "ad ready") {
       s.ad_ready();
-    } else if (line == "draw") {
+    } else if (line == "draw" || verb == "shot") {
       out << s.draw();
     } else if (line == "state") {
       out << s.host().app().state_text();
@@ -212,9 +217,15 @@ std::string read(const std::filesystem::path& p) {
   return s.str();
 }
 
-start start_of(const std::filesystem::path& args_file) {
+// NAME.args as corevia-play takes it (default: the e2e runs' clock and
+// seed 1), NAME.ini as the save file.
+start start_of(const std::filesystem::path& script) {
   start s;
-  std::string args = read(args_file), stamp;
+  const std::filesystem::path args_file = std::filesystem::path(script).replace_extension(".args");
+  const std::filesystem::path save_file = std::filesystem::path(script).replace_extension(".ini");
+  if (std::filesystem::exists(save_file)) s.save = read(save_file);
+  std::string args = std::filesystem::exists(args_file) ? read(args_file) : R"(--now "2026-03-05 18:30:00")";
+  std::string stamp;
   if (const std::size_t at = args.find("--now \""); at != std::string::npos)
     stamp = args.substr(at + 7, args.find('"', at + 7) - at - 7);
   const std::optional<date_time> now = parse_timestamp(stamp);
@@ -226,19 +237,21 @@ start start_of(const std::filesystem::path& args_file) {
 
 TEST(AppHost, ThePageAndTheDriverHoldTheAppAlikeForEveryScript) {
   int scripts = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(COREVIA_E2E_DIR)) {
-    if (entry.path().extension() != ".play") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    ++scripts;
-    const std::string script = read(entry.path());
-    const start s = start_of(std::filesystem::path(entry.path()).replace_extension(".args"));
-    page_side page(s);
-    driver_side driver(s);
-    const std::string on_page = run(page, script), in_driver = run(driver, script);
-    EXPECT_FALSE(in_driver.empty());
-    EXPECT_EQ(on_page, in_driver);
+  for (const char* folder : {COREVIA_E2E_DIR, COREVIA_GALLERY_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".play") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      ++scripts;
+      const std::string script = read(entry.path());
+      const start s = start_of(entry.path());
+      page_side page(s);
+      driver_side driver(s);
+      const std::string on_page = run(page, script), in_driver = run(driver, script);
+      EXPECT_FALSE(in_driver.empty());
+      EXPECT_EQ(on_page, in_driver);
+    }
   }
-  EXPECT_GE(scripts, 6);
+  EXPECT_GE(scripts, 14);
 }
 
 }  // namespace

@@ -71,47 +71,64 @@ void push_quit() {
 // drawn.
 class awake_app final : public app_loop {
  public:
-  explicit awake_app(app_loop& inner) : inner_(inner) {}
-  void launch() override { inner_.launch(); }
-  void run_frame(const frame_input& input) override { inner_.run_frame(input); }
-  const display_list& frame() const override { return inner_.frame(); }
-  long long frame_number() const override { return inner_.frame_number(); }
-  bool flush() override { return inner_.flush(); }
-  std::optional<press> press_for_key(app_key key) const override { return inner_.press_for_key(key); }
-  std::string state_text() const override { return inner_.state_text(); }
-  std::string screens_text() const override { return inner_.screens_text(); }
+  explicit awake_app(std::unique_ptr<app_loop> inner) : inner_(std::move(inner)) {}
+  void launch() override { inner_->launch(); }
+  void run_frame(const frame_input& input) override { inner_->run_frame(input); }
+  const display_list& frame() const override { return inner_->frame(); }
+  long long frame_number() const override { return inner_->frame_number(); }
+  bool flush() override { return inner_->flush(); }
+  std::optional<press> press_for_key(app_key key) const override { return inner_->press_for_key(key); }
+  std::string state_text() const override { return inner_->state_text(); }
+  std::string screens_text() const override { return inner_->screens_text(); }
 
  private:
-  app_loop& inner_;
+  std::unique_ptr<app_loop> inner_;
 };
 
-// The runtime's window on a data folder, and the app on its services with
-// this as the screen: it forwards the frames to the window, counts them,
+// The app on the runtime as corevia's main composes it, but drawn through
+// `shown`; awake, it runs every frame.
+struct hosted_app {
+  static runtime_parts with_screen(const runtime_parts& parts, screen& shown) {
+    const platform& b = parts.services;
+    return {{b.clock, b.random, shown, b.audio, b.prompt, b.system, b.notify, b.feed, b.ads, b.observer},
+            parts.interstitial,
+            parts.dialog};
+  }
+
+  hosted_app(runtime& rt, screen& shown, const std::filesystem::path& data, bool awake)
+      : host(with_screen(rt.parts(), shown), fs, data, load_deployment(asset_folder() / "deployment.ini"),
+             [this, awake](const platform& os, save_store& store, deployment config) -> std::unique_ptr<app_loop> {
+               auto made = std::make_unique<corevia_app>(os, store, std::move(config));
+               app = made.get();
+               if (!awake) return made;
+               return std::make_unique<awake_app>(std::move(made));
+             }) {}
+
+  posix_file_system fs;
+  corevia_app* app = nullptr;
+  app_host host;
+};
+
+// The runtime's window on a data folder, with the app hosted on it and
+// this as its screen: it forwards the frames to the window, counts them,
 // and runs `steps` at given frames on the frame loop's own thread.
 class scripted_window final : public screen {
  public:
-  scripted_window(const std::filesystem::path& data, std::map<int, std::function<void()>> steps)
+  scripted_window(const std::filesystem::path& data, std::map<int, std::function<void()>> steps, bool awake = true)
       : rt_({asset_folder(), data, "app"}), steps_(std::move(steps)) {
     if (!rt_.ok()) return;
-    base_.emplace(rt_.services());
-    os_.emplace(platform{base_->clock, base_->random, *this, base_->audio, base_->prompt, base_->system,
-                         base_->notify, base_->feed, base_->ads, base_->observer});
-    store_.emplace(fs_, data);
-    app_.emplace(*os_, *store_, load_deployment(asset_folder() / "deployment.ini"));
+    inner_ = &rt_.parts().services.display;
+    hosted_.emplace(rt_, *this, data, awake);
   }
   // False when the runtime opened no window.
-  bool ok() const { return app_.has_value(); }
-  corevia_app& app() { return *app_; }
+  bool ok() const { return hosted_.has_value(); }
+  corevia_app& app() { return *hosted_->app; }
   int presents() const { return presents_; }
   // Until the loop ends; the runtime's exit code.
-  int run() { return rt_.run(*app_); }
-  int run_awake() {
-    awake_app awake(*app_);
-    return rt_.run(awake);
-  }
+  int run() { return rt_.run(hosted_->host); }
 
   void present(const display_list& frame) override {
-    base_->display.present(frame);
+    inner_->present(frame);
     if (const auto it = steps_.find(++presents_); it != steps_.end()) it->second();
   }
 
@@ -119,10 +136,8 @@ class scripted_window final : public screen {
   runtime rt_;
   std::map<int, std::function<void()>> steps_;
   std::atomic<int> presents_{0};
-  std::optional<platform> base_, os_;
-  posix_file_system fs_;
-  std::optional<save_store> store_;
-  std::optional<corevia_app> app_;
+  screen* inner_ = nullptr;
+  std::optional<hosted_app> hosted_;
 };
 
 using corevia::testing::read_text;
@@ -162,7 +177,7 @@ TEST_F(Runtime, EventsDriveTheAppAndThePrompt) {
         {40, [] { push_quit(); }},
     });
     ASSERT_TRUE(w.ok());
-    EXPECT_EQ(w.run_awake(), 0);
+    EXPECT_EQ(w.run(), 0);
     // On the overview, not the set screen; placed by the answer 15 (the
     // first digit replaced the default 10: "1015" would place at 113).
     EXPECT_EQ(w.app().shell().current_scene(), scene::training);
@@ -195,7 +210,7 @@ TEST_F(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
           {40, end},
       });
       ASSERT_TRUE(w.ok());
-      EXPECT_EQ(w.run_awake(), 0);
+      EXPECT_EQ(w.run(), 0);
     }
     const std::string side = read_text(data / "savedata.ini.pending");
     EXPECT_NE(side.find("place 113\n"), std::string::npos) << side;
@@ -204,7 +219,7 @@ TEST_F(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
 
 TEST_F(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) {
   // The main menu's lock is open after 15 frames: Settings.
-  scripted_window w(empty_data(), {{20, [] { push_click(320, 850); }}});
+  scripted_window w(empty_data(), {{20, [] { push_click(320, 850); }}}, /*awake=*/false);
   ASSERT_TRUE(w.ok());
   int still_from = 0, still_to = 0;
   std::thread clock([&] {

@@ -126,8 +126,13 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
   }
   if (handle < 0) return false;
   bool written = write_parts(files, handle, parts);
+  // Each source once: the runs of one file share its reader.
+  const file_reader* checked = nullptr;
   for (const write_part& p : parts)
-    if (p.source && !p.source->unchanged()) written = false;
+    if (p.source && p.source != checked) {
+      written = written && p.source->unchanged();
+      checked = p.source;
+    }
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
   if (!written || !closed || !files.rename(temp, target)) {

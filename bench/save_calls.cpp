@@ -1,7 +1,8 @@
 // corevia-save-calls [ROUNDS]: where a set save's time goes, call by call,
 // beside the C durable replace of the same bytes timed step by step. At
-// 0, 1,000, 100,000 and 1,000,000 days, ROUNDS (40) pairs each, the store's
-// save and the replace in alternating order. The store runs over the real
+// 0, 1,000, 100,000 and 1,000,000 days, ROUNDS (40) rounds each of the
+// store's save, the replace, and the replace in a third folder as a
+// control, in turn. The store runs over the real
 // file system with every call timed; what is left is the store's own work
 // and the calls it makes outside the seam (closing the old file, which
 // frees its blocks, as the replace's rename does). Means per save.
@@ -132,6 +133,8 @@ void replace(const std::filesystem::path& folder, const std::string& bytes, std:
 void measure(int days, int rounds) {
   const std::filesystem::path mine = fresh_fixture("calls-" + std::to_string(days), days);
   const std::filesystem::path floor = fresh_fixture("calls-floor-" + std::to_string(days), days);
+  // The same replace in a folder of its own: what two folders alone give a ratio.
+  const std::filesystem::path control = fresh_fixture("calls-control-" + std::to_string(days), days);
   timed_files files;
   save_store store(files, mine);
   {
@@ -146,21 +149,26 @@ void measure(int days, int rounds) {
   set();
   const std::string bytes = file_text(store.path());
   spent.clear();
-  std::map<std::string, double> steps;
-  double saves = 0, replaces = 0;
+  std::map<std::string, double> steps, control_steps;
+  double saves = 0, replaces = 0, controls = 0;
   for (int r = 0; r < rounds; ++r)
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
       const auto t = clock::now();
-      if ((k + r) % 2 == 0) {
+      const int which = (k + r) % 3;
+      if (which == 0) {
         set();
         saves += micros(clock::now() - t);
-      } else {
+      } else if (which == 1) {
         replace(floor, bytes, steps);
         replaces += micros(clock::now() - t);
+      } else {
+        replace(control, bytes, control_steps);
+        controls += micros(clock::now() - t);
       }
     }
-  std::printf("%d days (%zu bytes): store %.0f us a save, C replace %.0f us, %.3fx\n", days, bytes.size(),
-              saves / rounds, replaces / rounds, saves / replaces);
+  std::printf("%d days (%zu bytes): store %.0f us a save, C replace %.0f us, %.3fx; the C replace in another "
+              "folder %.3fx\n",
+              days, bytes.size(), saves / rounds, replaces / rounds, saves / replaces, controls / replaces);
   double calls = 0;
   for (const auto& [name, us] : spent) {
     std::printf("  store  %-22s %9.0f us\n", name.c_str(), us / rounds);

@@ -109,7 +109,8 @@ class file_system {
   virtual bool make_folder(const std::filesystem::path& folder) = 0;
 
   // Writes `bytes` as the whole content of the regular file at `path`
-  // (made when missing, never through a link) in place: no new file, no
+  // (made when missing; never through a symlink or into a file with
+  // another hard link) in place: no new file, no
   // flush, and a reader may see it half written, so only for a file whose
   // reader checks what it reads. False when it could not; by default it
   // cannot.

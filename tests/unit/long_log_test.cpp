@@ -223,21 +223,30 @@ TEST_F(LongLog, AnIndexLeftHalfWrittenIsNotTakenAndIsKeptAgain) {
       if (run == 1) EXPECT_LT(files.bytes_read, 64u * 1024);
     }
   }
-  // A link where the index goes: the file it names stays as it was.
+  // A link where the index goes, or a file another name shares: the file
+  // it names stays as it was.
   const std::filesystem::path elsewhere = folder.path() / "elsewhere.txt";
-  write_file(elsewhere, "not an index\n");
-  std::filesystem::remove(kept_index::index_path(file()));
-  std::filesystem::create_symlink(elsewhere, kept_index::index_path(file()));
-  {
-    posix_file_system files;
+  using link_fn = void (*)(const std::filesystem::path&, const std::filesystem::path&);
+  const std::pair<const char*, link_fn> links[] = {
+      {"a symlink", [](const auto& to, const auto& at) { std::filesystem::create_symlink(to, at); }},
+      {"a hard link", [](const auto& to, const auto& at) { std::filesystem::create_hard_link(to, at); }},
+  };
+  for (const auto& [name, make_link] : links) {
+    SCOPED_TRACE(name);
+    write_file(elsewhere, "not an index\n");
+    std::filesystem::remove(kept_index::index_path(file()));
+    make_link(elsewhere, kept_index::index_path(file()));
+    {
+      posix_file_system files;
+      save_store store(files, folder.path());
+      launch(store);
+    }
+    EXPECT_EQ(read_file(elsewhere), "not an index\n");
+    counting_files files;
     save_store store(files, folder.path());
-    launch(store);
+    EXPECT_EQ(launch(store).total, 5000);
+    EXPECT_LT(files.bytes_read, 64u * 1024);
   }
-  EXPECT_EQ(read_file(elsewhere), "not an index\n");
-  counting_files files;
-  save_store store(files, folder.path());
-  EXPECT_EQ(launch(store).total, 5000);
-  EXPECT_LT(files.bytes_read, 64u * 1024);
 }
 
 TEST_F(LongLog, ASaveWritesTheLogAsItWasAndTheNextLaunchReadsItThroughTheIndex) {

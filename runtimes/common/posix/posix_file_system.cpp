@@ -140,10 +140,15 @@ bool posix_file_system::write(int handle, std::string_view bytes) {
 }
 
 bool posix_file_system::overwrite(const std::filesystem::path& path, std::string_view bytes) {
-  // Never through a link, and never into a FIFO or a device.
+  // Never through a link, into a FIFO or a device, or into a file that
+  // another name shares.
   struct stat st {};
   const int fd = posix::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, st);
   if (fd < 0) return false;
+  if (st.st_nlink > 1) {
+    ::close(fd);
+    return false;
+  }
   bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
     const ssize_t n = retry([&] {

@@ -86,18 +86,42 @@ void push_quit() {
 // drawn.
 class awake_app final : public app_loop {
  public:
-  explicit awake_app(app_loop& inner) : inner_(inner) {}
-  void launch() override { inner_.launch(); }
-  void run_frame(const frame_input& input) override { inner_.run_frame(input); }
-  const display_list& frame() const override { return inner_.frame(); }
-  long long frame_number() const override { return inner_.frame_number(); }
-  bool flush() override { return inner_.flush(); }
-  std::optional<press> press_for_key(app_key key) const override { return inner_.press_for_key(key); }
-  std::string state_text() const override { return inner_.state_text(); }
-  std::string screens_text() const override { return inner_.screens_text(); }
+  explicit awake_app(std::unique_ptr<app_loop> inner) : inner_(std::move(inner)) {}
+  void launch() override { inner_->launch(); }
+  void run_frame(const frame_input& input) override { inner_->run_frame(input); }
+  const display_list& frame() const override { return inner_->frame(); }
+  long long frame_number() const override { return inner_->frame_number(); }
+  bool flush() override { return inner_->flush(); }
+  std::optional<press> press_for_key(app_key key) const override { return inner_->press_for_key(key); }
+  std::string state_text() const override { return inner_->state_text(); }
+  std::string screens_text() const override { return inner_->screens_text(); }
 
  private:
-  app_loop& inner_;
+  std::unique_ptr<app_loop> inner_;
+};
+
+// The app on the runtime as corevia's main composes it, but drawn through
+// `shown`; awake, it runs every frame.
+struct hosted_app {
+  static runtime_parts with_screen(const runtime_parts& parts, screen& shown) {
+    const platform& b = parts.services;
+    return {{b.clock, b.random, shown, b.audio, b.prompt, b.system, b.notify, b.feed, b.ads, b.observer},
+            parts.interstitial,
+            parts.dialog};
+  }
+
+  hosted_app(runtime& rt, screen& shown, const std::filesystem::path& data, bool awake)
+      : host(with_screen(rt.parts(), shown), fs, data, load_deployment(asset_folder() / "deployment.ini"),
+             [this, awake](const platform& os, save_store& store, deployment config) -> std::unique_ptr<app_loop> {
+               auto made = std::make_unique<corevia_app>(os, store, std::move(config));
+               app = made.get();
+               if (!awake) return made;
+               return std::make_unique<awake_app>(std::move(made));
+             }) {}
+
+  posix_file_system fs;
+  corevia_app* app = nullptr;
+  app_host host;
 };
 
 std::string read_text(const std::filesystem::path& p) {
@@ -130,17 +154,12 @@ TEST(Runtime, EventsDriveTheAppAndThePrompt) {
         {34, [] { push_key(SDLK_RETURN); }},
         {40, [] { push_quit(); }},
     });
-    const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
-                      base.notify, base.feed, base.ads, base.observer};
-    posix_file_system fs;
-    save_store store(fs, data);
-    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-    awake_app awake(a);
-    EXPECT_EQ(rt.run(awake), 0);
+    hosted_app a(rt, shown, data, true);
+    EXPECT_EQ(rt.run(a.host), 0);
     // On the overview, not the set screen; placed by the answer 15 (the
     // first digit replaced the default 10: "1015" would place at 113).
-    EXPECT_EQ(a.shell().current_scene(), scene::training);
-    EXPECT_EQ(a.shell().live_kinds(), std::vector<std::string_view>{"training_control"});
+    EXPECT_EQ(a.app->shell().current_scene(), scene::training);
+    EXPECT_EQ(a.app->shell().live_kinds(), std::vector<std::string_view>{"training_control"});
   }
   const std::string save = read_text(data / "savedata.ini");
   EXPECT_NE(save.find("Firsttime=0"), std::string::npos) << save;
@@ -176,13 +195,8 @@ TEST(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
           {32, [] { push_key(SDLK_RETURN); }},
           {40, end},
       });
-      const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
-                        base.notify, base.feed, base.ads, base.observer};
-      posix_file_system fs;
-      save_store store(fs, data);
-      corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-      awake_app awake(a);
-      EXPECT_EQ(rt.run(awake), 0);
+      hosted_app a(rt, shown, data, true);
+      EXPECT_EQ(rt.run(a.host), 0);
     }
     const std::string side = read_text(data / "savedata.ini.pending");
     EXPECT_NE(side.find("place 113\n"), std::string::npos) << side;
@@ -213,11 +227,7 @@ TEST(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) 
       screen& inner;
       std::atomic<int>& n;
     } counted(shown, presents);
-    const platform os{base.clock, base.random, counted, base.audio, base.prompt, base.system,
-                      base.notify, base.feed, base.ads, base.observer};
-    posix_file_system fs;
-    save_store store(fs, data);
-    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
+    hosted_app a(rt, counted, data, false);
     int still_from = 0, still_to = 0;
     std::thread clock([&] {
       // The settings screen is still once its lock is open (about 1.3 s).
@@ -230,14 +240,14 @@ TEST(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) 
       push_quit();
     });
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(rt.run(a), 0);
+    EXPECT_EQ(rt.run(a.host), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     clock.join();
     EXPECT_EQ(still_to, still_from) << "the still screen drew no frame in 1.5 s";
     EXPECT_LT(still_from, 60) << "the frames after the lock opened were not run";
-    EXPECT_EQ(a.shell().current_scene(), scene::start) << "the press after the sleep reached the app";
+    EXPECT_EQ(a.app->shell().current_scene(), scene::start) << "the press after the sleep reached the app";
     // The frames owed were passed: the frame count keeps the wall clock's time.
-    EXPECT_NEAR(static_cast<double>(a.frame_number()), seconds * 30, 10);
+    EXPECT_NEAR(static_cast<double>(a.app->frame_number()), seconds * 30, 10);
   }
   std::filesystem::remove_all(data);
 }

@@ -280,9 +280,8 @@ struct web_app {
   page_store files;
   image_book images;
   std::unique_ptr<web_runtime> runtime;
-  std::unique_ptr<platform> os;
-  std::unique_ptr<save_store> store;
-  std::unique_ptr<app_loop> app;
+  std::unique_ptr<app_host> host;
+  app_loop* app = nullptr;
   static constexpr double kStartMs = 1772735400000;  // 2026-03-05 18:30:00 UTC
   double now_ms = kStartMs;
   long long due = 0;  // frames of the wall clock since the launch
@@ -291,11 +290,10 @@ struct web_app {
     web_options o;
     o.local_now = [] { return to_date_time({2026, 3, 5, 18, 30, 0}); };
     runtime = std::make_unique<web_runtime>(page, page, files.files, images, o);
-    os = std::make_unique<platform>(runtime->services());
-    store = std::make_unique<save_store>(files.files, "/data");
-    app = make_corevia(*os, *store, deployment{});
+    host = std::make_unique<app_host>(runtime->parts(), files.files, "/data", deployment{}, make_corevia);
+    app = &host->app();
     runtime->resize(width, height);
-    runtime->launch(*app, now_ms);
+    runtime->launch(*host, now_ms);
   }
   void frames(int n) {
     due += n;

@@ -22,6 +22,9 @@ while IFS='|' read -r name want body; do
     echo "$work" > "$2/work"
     sleep 0 & gone=$!; pids+=("$gone"); wait "$gone"
     sleep 300 & pids+=($!); echo $! > "$2/running"
+    # Signalled between its fork and its exec, a child can miss the signal
+    # and sleep on: the cases start once it is sleep, as servers that answer are.
+    until [ "$(cat /proc/$!/comm 2>/dev/null)" = sleep ]; do sleep 0.01; done
     dunst_pid=$gone
     eval "$3"' _ "$here" "$out" "$body" > "$out/log" 2>&1 || status=$?
   problem=""

@@ -53,8 +53,9 @@ struct web_runtime::services_impl final : clock_source,
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   }
   void click() override {
-    // The frames of a backlog take no presses; nothing to click for.
-    if (rt.backlog_ <= 1) rt.host_.click();
+    // A frame of a backlog clicks only for the press it takes (the first of
+    // an animation frame, woken by that press).
+    if (rt.backlog_ <= 1 || rt.pressing_) rt.host_.click();
   }
   void cue(sound_cue what) override {
     if (what == sound_cue::rest_end) rt.host_.rest_end();
@@ -147,7 +148,9 @@ void web_runtime::run_one_frame() {
   };
   creative_in();
   sleep_.settle(*app_);
+  pressing_ = !batch.empty();
   app_->run_frame({batch, answers});
+  pressing_ = false;
   sleep_.ran(*app_);
   creative_in();
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
@@ -213,8 +216,11 @@ double web_runtime::sleep_ms(double now_ms) const {
     at = at ? std::min(*at, fire_at) : fire_at;
   }
   if (!at) return -1;
-  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
-  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
+  // Whole milliseconds, rounded up: Date.now() counts whole ones, and a
+  // timer that woke before its frame was due would ask for an animation
+  // frame to run it. A timer longer than a minute is cut (setTimeout takes
+  // at most 24.8 days).
+  return std::clamp(std::ceil(*at - now_ms), 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {

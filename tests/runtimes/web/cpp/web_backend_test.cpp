@@ -626,5 +626,44 @@ TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
   EXPECT_LE(rest, 1000 + 1) << "the rest's next second";
 }
 
+TEST(WebRuntime, ARecordPageOnTheAppsOwnFilesSleepsUntilAnEvent) {
+  web_app w;
+  w.frames(17);
+  w.press(320, 790);  // Records
+  w.frames(20);
+  ASSERT_EQ(w.app->screens_text(), "screens record: record_control ads_control\n");
+  EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "only this app writes the page's files";
+}
+
+// A tap wakes the page, whose first animation frame may come with frames
+// owed (the menu's icon turning, a still screen asleep): the press still
+// clicks, once.
+TEST(WebRuntime, APressTakenWithFramesOwedClicks) {
+  const struct {
+    const char* screen;
+    std::vector<std::pair<double, double>> before;  // presses to reach it
+    int due;                                         // frames due at the tap's tick
+    const char* then;
+  } cases[] = {
+      {"main menu, its icon turning", {}, 2, "screens setting: setting_control\n"},
+      {"main menu, two frames late", {}, 3, "screens setting: setting_control\n"},
+      {"settings asleep for 10 s", {{320, 850}}, 300, "screens start: start_control\n"},
+  };
+  for (const auto& c : cases) {
+    web_app w;
+    w.frames(17);
+    for (const auto& [x, y] : c.before) {
+      w.press(x, y);
+      w.frames(20);
+    }
+    w.page.calls.clear();
+    const canvas_fit fit = canvas_fit::fit(1170, 2532);
+    w.runtime->press_at(fit.pixel_x(320), fit.pixel_y(850));
+    w.frames(c.due);
+    EXPECT_EQ(w.app->screens_text(), c.then) << c.screen;
+    EXPECT_EQ(std::count(w.page.calls.begin(), w.page.calls.end(), "click"), 1) << c.screen;
+  }
+}
+
 }  // namespace
 }  // namespace corevia::web

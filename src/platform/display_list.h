@@ -15,6 +15,18 @@ inline constexpr double kCanvasHeight = 960;
 enum class font_slot : std::uint8_t { title, number, heading, body };
 enum class text_align : std::uint8_t { center, left };
 
+// Each slot's em size in canvas units: the app's text boxes and every
+// painter size text by it.
+constexpr double font_em(font_slot slot) {
+  switch (slot) {
+    case font_slot::title: return 42;
+    case font_slot::number: return 104;
+    case font_slot::heading: return 28;
+    case font_slot::body: return 22;
+  }
+  return 22;
+}
+
 struct colour {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const colour&, const colour&) = default;

@@ -5,24 +5,9 @@
 
 namespace corevia {
 
-namespace {
-
-// The slots' em sizes in canvas units, as the painters draw them.
-double em_of(font_slot slot) {
-  switch (slot) {
-    case font_slot::title: return 42;
-    case font_slot::number: return 104;
-    case font_slot::heading: return 28;
-    case font_slot::body: return 22;
-  }
-  return 22;
-}
-
-}  // namespace
-
 canvas_rect pen::text_area(font_slot slot, text_align align, double x, double y,
                            std::string_view text) {
-  const double em = em_of(slot);
+  const double em = font_em(slot);
   std::size_t lines = 1, longest = 0, chars = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);

@@ -18,16 +18,6 @@ std::size_t utf8_length(unsigned char lead) {
 
 }  // namespace
 
-double font_size(font_slot slot) {
-  switch (slot) {
-    case font_slot::title: return 42;
-    case font_slot::number: return 104;
-    case font_slot::heading: return 28;
-    case font_slot::body: return 22;
-  }
-  return 22;
-}
-
 face slot_face(font_slot slot) { return slot == font_slot::body ? face::regular : face::bold; }
 
 double measure_line(text_metrics& metrics, face f, double size, std::string_view line) {
@@ -100,7 +90,7 @@ std::vector<std::string> wrap_text(text_metrics& metrics, face f, double size,
 }
 
 std::vector<canvas_box> text_line_boxes(text_metrics& metrics, const text_command& t) {
-  const double size = font_size(t.slot);
+  const double size = font_em(t.slot);
   const face f = slot_face(t.slot);
   const int px = static_cast<int>(size);
   const double skip = metrics.line_skip(f, px);
@@ -124,7 +114,7 @@ placed_text::line place_line(std::string_view line, double width, double px, dou
 placed_text place_text(text_metrics& metrics, const text_command& t, const canvas_fit& fit) {
   placed_text out;
   out.f = slot_face(t.slot);
-  out.pixel_size = fit.pixels(font_size(t.slot));
+  out.pixel_size = fit.pixels(font_em(t.slot));
   const double skip = metrics.line_skip(out.f, out.pixel_size);
   const double px = fit.pixel_x(t.x), py = fit.pixel_y(t.y);
   const bool centred = t.align == text_align::center;

@@ -21,9 +21,6 @@
 
 namespace corevia {
 
-// Em size of each slot, in canvas units.
-double font_size(font_slot slot);
-
 enum class face { regular, bold };
 face slot_face(font_slot slot);
 

@@ -165,6 +165,9 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     clock_base_ = services_->real_now() - static_cast<double>(due) / (30.0 * 86400.0);
     base_index_ = clock_.index();
   }
+  // The interstitial's creative came in while the app was still: a service
+  // event, as on the desktop; the next frame runs and finds it ready.
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) sleep_.wake();
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
   first_of_tick_ = true;

@@ -287,13 +287,13 @@ struct web_app {
   double now_ms = kStartMs;
   long long due = 0;  // frames of the wall clock since the launch
 
-  explicit web_app(int width = 1170, int height = 2532) {
+  explicit web_app(int width = 1170, int height = 2532, const deployment& d = {}) {
     web_options o;
     o.local_now = [] { return to_date_time({2026, 3, 5, 18, 30, 0}); };
     runtime = std::make_unique<web_runtime>(page, page, files.files, images, o);
     os = std::make_unique<platform>(runtime->services());
     store = std::make_unique<save_store>(files.files, "/data");
-    app = make_corevia(*os, *store, deployment{});
+    app = make_corevia(*os, *store, d);
     runtime->resize(width, height);
     runtime->launch(*app, now_ms);
   }
@@ -633,6 +633,28 @@ TEST(WebRuntime, ARecordPageOnTheAppsOwnFilesSleepsUntilAnEvent) {
   w.frames(20);
   ASSERT_EQ(w.app->screens_text(), "screens record: record_control ads_control\n");
   EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "only this app writes the page's files";
+}
+
+// The sponsor message's picture coming in is a service event: a still
+// screen wakes for it, and its countdown starts, as in corevia-play.
+TEST(WebRuntime, TheInterstitialsPictureWakesAStillScreen) {
+  deployment d;
+  d.other_app_id = "app";
+  d.other_banner_id = "banner";
+  web_app w(1170, 2532, d);
+  w.images.add(std::string(house_ads::kInterstitialImage), 0, 99, 640, 960);
+  w.frames(17);
+  w.press(320, 790);  // Records
+  w.frames(20);
+  ASSERT_LT(w.runtime->sleep_ms(w.now_ms), 0);
+  w.images.mark_loaded(99);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "the picture is in: the next frame runs";
+  w.frames(2);
+  EXPECT_EQ(w.app->screens_text(), "screens record: record_control ads_control sponsor_countdown\n");
+  w.frames(20);
+  const double countdown = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GT(countdown, 0);
+  EXPECT_LE(countdown, 1000) << "the countdown's next second";
 }
 
 // A tap wakes the page, whose first animation frame may come with frames

@@ -4,7 +4,10 @@
 // as the app's, drawn once, no script running after), interleaved round
 // by round, each visit in a fresh profile, headless Chromium on a phone:
 //
-//   node bench/web_still.js BEFORE_DIST AFTER_DIST [ROUNDS] [LANES]
+//   node bench/web_still.js [--warm] BEFORE_DIST AFTER_DIST [ROUNDS] [LANES]
+//
+// --warm: each profile has been to the page once before (its service
+// worker has the build cached), as on every visit but the first.
 //
 // Two windows of each visit: the 10 s after the screen settled (the
 // screen's pictures in, ~6 s after the page loaded: what the browser still
@@ -62,10 +65,17 @@ g.fillStyle = '#3c4a78'; g.fillRect(0, 388, c.width, 200); window.corevia = {};`
   return dir;
 }
 
-async function visit(dist, taps) {
+async function visit(dist, taps, warm) {
   const server = await h.serve(dist);
   const browser = await h.launch(h.profile());
   try {
+    if (warm && taps) {
+      const first = await h.newPage(browser);
+      await first.goto(server.url);
+      await h.waitFor(first, () => navigator.serviceWorker.controller !== null ||
+        navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active)), [], { timeout: 30000 });
+      await first.close();
+    }
     const page = await h.newPage(browser);
     await page.goto(server.url);
     const loaded = Date.now();
@@ -104,8 +114,10 @@ const stats = (v) => { const s = [...v].sort((a, b) => a - b); return [s[0], s[M
 const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
 
 (async () => {
-  const [before, after] = process.argv.slice(2, 4);
-  const rounds = +(process.argv[4] || 5), lanes = +(process.argv[5] || 2);
+  const args = process.argv.slice(2).filter((a) => a !== '--warm');
+  const warm = process.argv.includes('--warm');
+  const [before, after] = args;
+  const rounds = +(args[2] || 5), lanes = +(args[3] || 2);
   if (!before || !after) { console.error('usage: node bench/web_still.js BEFORE_DIST AFTER_DIST [ROUNDS] [LANES]'); process.exit(2); }
   const idle = idlePage();
   const res = {};  // key -> per round { first, left }
@@ -119,7 +131,7 @@ const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
     await Promise.all(Array.from({ length: lanes }, async () => {
       for (let j; (j = queue.shift());) {
         const [key, dist, taps, kind] = j;
-        const r = await visit(dist, taps);
+        const r = await visit(dist, taps, warm);
         if (kind && !r.scr.includes(kind)) console.error(`web_still: ${key}: on ${r.scr}`);
         ((res[key] ||= [])[i] = r);
         console.log(i, key.padEnd(16), r.scr.slice(0, 36).padEnd(36),
@@ -129,7 +141,7 @@ const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
     }));
   }
   fs.rmSync(idle, { recursive: true, force: true });
-  console.log(`\nmin / median / max over ${rounds} rounds, % of a core; "x idle": all processes against the idle page of the same round`);
+  console.log(`\n${warm ? 'warm profiles' : 'fresh profiles'}; min / median / max over ${rounds} rounds, % of a core; "x idle": all processes against the idle page of the same round`);
   for (const [key, v] of Object.entries(res)) {
     const line = [key.padEnd(16)];
     for (const w of ['first', 'left']) {

@@ -1,6 +1,18 @@
 #include "runtimes/common/feed_address.h"
 
+#include <cctype>
+
 namespace corevia {
+
+bool http_address(std::string_view address) {
+  const auto starts = [&](std::string_view scheme) {
+    if (address.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+  };
+  return starts("https://") || starts("http://");
+}
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

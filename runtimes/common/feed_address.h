@@ -19,4 +19,8 @@ std::string percent_encode(std::string_view text);
 
 std::string feed_dialog_address(std::string_view app_id, const feed_payload& payload);
 
+// An address of a web page: http:// or https:// (in any case) and more. The
+// only kind a runtime opens or puts in a share.
+bool http_address(std::string_view address);
+
 }  // namespace corevia

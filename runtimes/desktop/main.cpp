@@ -12,6 +12,7 @@
 #include "app/corevia_app.h"
 #include "core/records_transfer.h"
 #include "core/save_store.h"
+#include "runtimes/common/app_host.h"
 #include "runtimes/common/posix/assets.h"
 #include "runtimes/common/posix/folder_lock.h"
 #include "runtimes/common/posix/posix_file_system.h"
@@ -109,8 +110,6 @@ int main(int argc, char** argv) {
   sdl::runtime runtime({assets, data, config.social_app_id, lock.descriptor()});
   if (!runtime.ok()) return 1;
 
-  const platform os = runtime.services();
-  save_store store(fs, data, [&os] { return os.clock.now(); });
-  const std::unique_ptr<app_loop> app = make_corevia(os, store, std::move(config));
-  return runtime.run(*app);
+  app_host host(runtime.parts(), fs, data, std::move(config), make_corevia);
+  return runtime.run(host);
 }

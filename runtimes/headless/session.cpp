@@ -9,44 +9,37 @@ namespace corevia {
 headless_session::headless_session(const app_factory& make, std::ostream& events,
                                    const session_options& options)
     : runtime_(events, options.now, options.seed, options.is_ios),
-      services_(runtime_.services()),
-      store_(options.files ? *options.files : own_files_, options.data, [this] { return runtime_.now(); }),
-      app_(make(services_, store_,
-                options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"))),
-      sleeping_(options.sleep) {
-  input_.attach(*app_);
-}
+      host_({runtime_.services(), runtime_, runtime_}, options.files ? *options.files : own_files_, options.data,
+            options.config ? *options.config : load_deployment(asset_folder() / "deployment.ini"), make),
+      sleeping_(options.sleep) {}
 
 void headless_session::launch() {
   runtime_.set_frame(0);
-  app_->launch();
-  sleep_.ran(*app_);
+  host_.launch();
 }
 
 void headless_session::frame(std::span<const press> presses) {
-  for (const press& p : presses) input_.route(p);
+  for (const press& p : presses) host_.route(p);
   const std::vector<prompt_answer> answers = runtime_.take_answers();
-  if (sleeping_ && presses.empty() && !input_.presses_waiting() && answers.empty() && sleep_.still()) {
-    sleep_.owe();
+  if (sleeping_ && presses.empty() && !host_.presses_waiting() && answers.empty() && host_.sleep().still()) {
+    host_.sleep().owe();
     return;
   }
   settle();
-  runtime_.set_frame(app_->frame_number() + 1);
-  const std::vector<press> reached = input_.take_presses();
-  app_->run_frame({reached, answers});
-  sleep_.ran(*app_);
+  runtime_.set_frame(host_.app().frame_number() + 1);
+  host_.run_frame(answers);
 }
 
-void headless_session::wake() { sleep_.wake(); }
+void headless_session::wake() { host_.sleep().wake(); }
 
 void headless_session::settle() {
-  sleep_.settle(*app_);
-  runtime_.set_frame(app_->frame_number());
+  host_.settle();
+  runtime_.set_frame(host_.app().frame_number());
 }
 
-routed headless_session::route(const press& p) { return input_.route(p); }
+routed headless_session::route(const press& p) { return host_.route(p); }
 
-routed headless_session::key(app_key k) { return input_.route(key_input{k, std::nullopt}); }
+routed headless_session::key(app_key k) { return host_.route(key_input{k, std::nullopt}); }
 
 void headless_session::frames(long long n) {
   for (long long i = 0; i < n; ++i) frame();

@@ -1,6 +1,7 @@
 // The app on the headless runtime, frame by frame: what corevia-play runs,
-// and what tests and benchmarks drive. One save store on a data folder, the
-// real file system unless the caller brings another.
+// and what tests and benchmarks drive. The app host (runtimes/common/app_host.h)
+// holds the app and its save store on a data folder, the real file system
+// unless the caller brings another.
 #pragma once
 
 #include <filesystem>
@@ -12,10 +13,9 @@
 
 #include "core/save_store.h"
 #include "platform/app_loop.h"
-#include "runtimes/common/frame_sleep.h"
-#include "runtimes/common/input_router.h"
-#include "runtimes/headless/headless_platform.h"
+#include "runtimes/common/app_host.h"
 #include "runtimes/common/posix/posix_file_system.h"
+#include "runtimes/headless/headless_platform.h"
 
 namespace corevia {
 
@@ -54,20 +54,17 @@ class headless_session {
   void settle();
 
   headless_platform& runtime() { return runtime_; }
-  app_loop& app() { return *app_; }
-  const app_loop& app() const { return *app_; }
-  save_store& store() { return store_; }
-  long long frame_number() const { return app_->frame_number() + sleep_.owed(); }
+  app_host& host() { return host_; }
+  app_loop& app() { return host_.app(); }
+  const app_loop& app() const { return host_.app(); }
+  save_store& store() { return host_.store(); }
+  long long frame_number() const { return host_.frame_number(); }
 
  private:
   headless_platform runtime_;
-  platform services_;
   posix_file_system own_files_;
-  save_store store_;
-  std::unique_ptr<app_loop> app_;
+  app_host host_;
   bool sleeping_;
-  frame_sleep sleep_;
-  input_router input_{runtime_, runtime_};
 };
 
 }  // namespace corevia

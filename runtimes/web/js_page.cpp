@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "core/save_store.h"
+#include "runtimes/common/app_host.h"
 #include "runtimes/common/chime_wave.h"
 #include "runtimes/common/click_wave.h"
 #include "platform/transcript.h"
@@ -32,12 +33,10 @@ struct page_app {
   web::web_file_system files{web::js_flush};
   web::image_book images;
   std::unique_ptr<web::web_runtime> runtime;
-  std::unique_ptr<platform> os;
-  std::unique_ptr<save_store> store;
-  std::unique_ptr<app_loop> app;
-  web::save_keeper keeper{files, [this] { return !store || store->retry(); },
-                          [this] { return store && store->unsaved(); },
-                          [this] { return !app || app->flush(); }};
+  std::unique_ptr<app_host> hosted;  // the app, from the launch
+  web::save_keeper keeper{files, [this] { return !hosted || hosted->store().retry(); },
+                          [this] { return hosted && hosted->store().unsaved(); },
+                          [this] { return !hosted || hosted->flush(); }};
   std::unique_ptr<web::web_import> import;
   records::checked_import checked;  // the file the page was handed last
   std::string out;  // the last text handed to the page
@@ -50,6 +49,10 @@ page_app& page() {
   static page_app p;
   return p;
 }
+
+// The launched app and its store; none before the launch.
+app_loop* app() { return page().hosted ? &page().hosted->app() : nullptr; }
+save_store* store() { return page().hosted ? &page().hosted->store() : nullptr; }
 
 const char* hand_over(std::string text) {
   page().out = std::move(text);
@@ -75,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE int cv_saves_pending() { return page().keeper.pending() ? 1
 
 EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) {
   page_app& p = page();
-  if (p.app || !p.make_app) return;
+  if (p.hosted || !p.make_app) return;
   deployment config = parse_deployment(deployment_text);
   web::web_options options;
   options.social_app_id = config.social_app_id;
@@ -85,10 +88,8 @@ EMSCRIPTEN_KEEPALIVE void cv_launch(const char* deployment_text, double now_ms) 
   options.seed = static_cast<unsigned long long>(emscripten_get_now() * 1000) ^ 0x9E3779B97F4A7C15ull;
   p.runtime = std::make_unique<web::web_runtime>(*p.host, *p.surface, p.files, p.images,
                                                 std::move(options));
-  p.os = std::make_unique<platform>(p.runtime->services());
-  p.store = std::make_unique<save_store>(p.files, kDataFolder, [] { return page().os->clock.now(); });
-  p.app = p.make_app(*p.os, *p.store, std::move(config));
-  p.runtime->launch(*p.app, now_ms);
+  p.hosted = std::make_unique<app_host>(p.runtime->parts(), p.files, kDataFolder, std::move(config), p.make_app);
+  p.runtime->launch(*p.hosted, now_ms);
 }
 
 // Before the launch: a loaded picture, by its page id, with its size in
@@ -132,10 +133,11 @@ EMSCRIPTEN_KEEPALIVE void cv_answer(int id, int confirmed, double value) {
 }
 EMSCRIPTEN_KEEPALIVE void cv_flushed(double ticket, int stored) {
   page_app& p = page();
-  const bool unsaved = p.store && p.store->unsaved();
+  const auto unsaved = [&p] { return p.hosted && p.hosted->store().unsaved(); };
+  const bool was_unsaved = unsaved();
   p.keeper.flushed(static_cast<long long>(ticket), stored != 0);
   // The day-done screen says whether its save was stored: it is drawn again.
-  if (p.runtime && unsaved != (p.store && p.store->unsaved())) p.runtime->wake();
+  if (p.runtime && was_unsaved != unsaved()) p.runtime->wake();
 }
 
 // The click's samples at the page's audio rate.
@@ -156,8 +158,8 @@ EMSCRIPTEN_KEEPALIVE int cv_chime_wave_length() { return static_cast<int>(page()
 // does, the semantics as JSON, and the keyboard focus both ways.
 EMSCRIPTEN_KEEPALIVE int cv_semantics_version() {
   page_app& p = page();
-  if (p.app && !(p.app->semantics() == p.said)) {
-    p.said = p.app->semantics();
+  if (app() && !(app()->semantics() == p.said)) {
+    p.said = app()->semantics();
     ++p.said_version;
   }
   return p.said_version;
@@ -169,22 +171,22 @@ EMSCRIPTEN_KEEPALIVE int cv_interstitial_shown() {
 EMSCRIPTEN_KEEPALIVE void cv_reduce_motion(int reduce) {
   if (page().runtime) page().runtime->set_reduce_motion(reduce != 0);
 }
-EMSCRIPTEN_KEEPALIVE int cv_focused() { return page().app ? page().app->focused_action() : -1; }
+EMSCRIPTEN_KEEPALIVE int cv_focused() { return app() ? app()->focused_action() : -1; }
 EMSCRIPTEN_KEEPALIVE void cv_focus(int index) {
-  if (page().app) page().app->focus_action(index);
+  if (app()) app()->focus_action(index);
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_draw_text() {
-  return hand_over(page().app ? draw_text(page().app->frame()) : std::string());
+  return hand_over(app() ? draw_text(app()->frame()) : std::string());
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_state_text() {
-  return hand_over(page().app ? page().app->state_text() : std::string());
+  return hand_over(app() ? app()->state_text() : std::string());
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_screens_text() {
-  return hand_over(page().app ? page().app->screens_text() : std::string());
+  return hand_over(app() ? app()->screens_text() : std::string());
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_save_text() {
-  if (!page().store) return hand_over(std::string());
-  const file_read f = page().files.read(page().store->path());
+  if (!store()) return hand_over(std::string());
+  const file_read f = page().files.read(store()->path());
   return hand_over(save_text(f));
 }
 // A file as the app holds it (its bytes: cv_out_length()), empty when none.
@@ -197,8 +199,8 @@ EMSCRIPTEN_KEEPALIVE int cv_out_length() { return static_cast<int>(page().out.si
 // then the message (and for a checked import, "total days level").
 EMSCRIPTEN_KEEPALIVE const char* cv_export() {
   page_app& p = page();
-  if (!p.store) return hand_over("no\nCorevia has not started.");
-  const records::exported e = records::export_bytes(p.files, *p.store);
+  if (!store()) return hand_over("no\nCorevia has not started.");
+  const records::exported e = records::export_bytes(p.files, *store());
   // The bytes stay in `out` after the first line's length: "ok N\nMESSAGE\n" + bytes.
   if (!e.ok) return hand_over("no\n" + e.message);
   std::string head = "ok " + std::to_string(e.bytes.size()) + "\n" + e.message + "\n";
@@ -214,9 +216,9 @@ EMSCRIPTEN_KEEPALIVE const char* cv_import_check(const char* bytes, int n) {
 }
 EMSCRIPTEN_KEEPALIVE const char* cv_import_apply() {
   page_app& p = page();
-  if (!p.store || !p.os) return hand_over("no\nCorevia has not started.");
-  if (!p.import) p.import = std::make_unique<web::web_import>(p.files, *p.store);
-  const records::outcome o = p.import->begin(p.checked, records::stamp_text(p.os->clock.now()));
+  if (!p.hosted) return hand_over("no\nCorevia has not started.");
+  if (!p.import) p.import = std::make_unique<web::web_import>(p.files, p.hosted->store());
+  const records::outcome o = p.import->begin(p.checked, records::stamp_text(p.hosted->services().clock.now()));
   p.checked = {};
   return hand_over((o.ok ? "ok\n" : "no\n") + o.message);
 }
@@ -230,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE int cv_import_state() {
     default: return 2;
   }
 }
-EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return page().app ? page().app->frame_number() : -1; }
+EMSCRIPTEN_KEEPALIVE double cv_frame_number() { return app() ? app()->frame_number() : -1; }
 EMSCRIPTEN_KEEPALIVE int cv_storage_refused() { return page().files.refused() ? 1 : 0; }
 
 }  // extern "C"

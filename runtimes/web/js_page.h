@@ -1,8 +1,9 @@
 // The page's way into the app: the functions runtimes/web/page/app.js calls (cv_file,
 // cv_launch, cv_tick, cv_press, ...; see js_page.cpp), around one web
-// runtime, one save store on the web file backend and the app made by the
-// entry point's factory. The save file and the reminders live in the
-// page's IndexedDB store, loaded before the launch. Built by em++ only.
+// runtime and the app host (runtimes/common/app_host.h) on the web file
+// backend, holding the app the entry point's factory makes. The save file
+// and the reminders live in the page's IndexedDB store, loaded before the
+// launch. Built by em++ only.
 #pragma once
 
 #include "platform/app_loop.h"

@@ -86,22 +86,12 @@ int web_file_system::open_new(const std::filesystem::path& path) {
   return h;
 }
 
+// The bytes are in memory; whether the page's store took them is the folder
+// sync's to say, so that a retry always reaches a flush.
 bool web_file_system::write(int h, std::string_view bytes) {
   const auto it = open_.find(h);
   if (it == open_.end()) return false;
   it->second.bytes.append(bytes);
-  return true;
-}
-
-// The bytes are in memory; whether the page's store took them is the folder
-// sync's to say, so that a retry always reaches a flush.
-bool web_file_system::write_all(int h, std::span<const std::string_view> pieces) {
-  const auto it = open_.find(h);
-  if (it == open_.end()) return false;
-  std::size_t total = it->second.bytes.size();
-  for (std::string_view piece : pieces) total += piece.size();
-  it->second.bytes.reserve(total);
-  for (std::string_view piece : pieces) it->second.bytes.append(piece);
   return true;
 }
 

@@ -81,8 +81,6 @@ class web_file_system final : public file_system {
   std::filesystem::path resolve(const std::filesystem::path& path) override { return path; }
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;
-  // In memory there is nothing to gather: each piece is appended.
-  bool write_all(int handle, std::span<const std::string_view> pieces) override;
   bool sync(int handle) override;
   bool close(int handle) override;
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;

@@ -1,7 +1,6 @@
 #include "runtimes/web/web_runtime.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "runtimes/common/posix/system_clock.h"
@@ -17,15 +16,7 @@ bool is_ios_user_agent(std::string_view ua, int max_touch_points) {
   return ua.find("Macintosh") != std::string_view::npos && max_touch_points > 1;
 }
 
-bool openable_address(std::string_view address) {
-  const auto starts = [&](std::string_view scheme) {
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("https://") || starts("http://");
-}
+bool openable_address(std::string_view address) { return http_address(address); }
 
 struct web_runtime::services_impl final : clock_source,
                                           random_source,
@@ -108,7 +99,6 @@ web_runtime::web_runtime(web_host& host, canvas_surface& surface, file_system& f
                          const image_book& images, web_options options)
     : host_(host), options_(std::move(options)), images_(images), painter_(surface, images) {
   services_ = std::make_unique<services_impl>(*this, files);
-  input_ = std::make_unique<input_router>(ads_, *services_);
 }
 
 web_runtime::~web_runtime() = default;
@@ -118,23 +108,22 @@ platform web_runtime::services() {
   return platform{s, s, sink_, s, s, s, s, s, ads_, s};
 }
 
-void web_runtime::launch(app_loop& app, double now_ms) {
-  app_ = &app;
-  input_->attach(app);
+runtime_parts web_runtime::parts() { return {services(), ads_, *services_}; }
+
+void web_runtime::launch(app_host& host, double now_ms) {
+  hosted_ = &host;
   clock_.start(now_ms);
   clock_base_ = services_->real_now();
   base_index_ = running_index_ = 0;
-  app.launch();
-  sleep_.ran(app);
+  host.launch();
   show_due_reminders();
 }
 
 void web_runtime::run_one_frame() {
-  std::vector<press> batch;
   std::vector<prompt_answer> answers;
   // A press belongs to the screen shown when it was made: the first frame
-  // of an animation frame takes it. An answer belongs to the present.
-  if (first_of_tick_) batch = input_->take_presses();
+  // of an animation frame takes it (presses come between animation
+  // frames). An answer belongs to the present.
   first_of_tick_ = false;
   if (backlog_ <= 1) answers.swap(answers_);
   // As on the desktop: the interstitial is ready once its creative is in;
@@ -143,21 +132,20 @@ void web_runtime::run_one_frame() {
   const auto creative_in = [this] {
     if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) {
       ads_.load_finished(true);
-      sleep_.wake();
+      hosted_->sleep().wake();
     }
   };
   creative_in();
-  sleep_.settle(*app_);
-  pressing_ = !batch.empty();
-  app_->run_frame({batch, answers});
+  pressing_ = hosted_->presses_waiting();
+  hosted_->run_frame(answers);
   pressing_ = false;
-  sleep_.ran(*app_);
   creative_in();
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
 
 bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
-  if (!app_) return false;
+  if (!hosted_) return false;
+  frame_sleep& sleep = hosted_->sleep();
   const long long due = clock_.due(now_ms);
   if (clock_.take_moved()) {
     // The wall clock jumped or frames were dropped: the app's clock starts
@@ -167,7 +155,7 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   }
   // The interstitial's creative came in while the app was still: a service
   // event, as on the desktop; the next frame runs and finds it ready.
-  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) sleep_.wake();
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) sleep.wake();
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
   first_of_tick_ = true;
@@ -178,11 +166,11 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     // that runs. A press goes to the first frame of the tick, or, while the
     // app is still, to the last still frame before the present or a change:
     // they all show the screen the press was made on.
-    const bool presses = first_of_tick_ && input_->presses_waiting();
-    const std::optional<long long> owable = sleep_.owable();
+    const bool presses = first_of_tick_ && hosted_->presses_waiting();
+    const std::optional<long long> owable = sleep.owable();
     const bool hold_press = presses && backlog_ > 1 && (!owable || *owable > 1);
     const bool answers = backlog_ <= 1 && !answers_.empty();
-    if (sleep_.still() && !answers && (!presses || hold_press)) sleep_.owe();
+    if (sleep.still() && !answers && (!presses || hold_press)) sleep.owe();
     else run_one_frame();
     clock_.ran();
     ++run;
@@ -193,8 +181,8 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
   // The frames owed are passed now, so the app's frame count keeps the
   // schedule's; reminders are looked at once a second of frames run, and
   // at each waking.
-  if (sleep_.owed() > 0) {
-    sleep_.settle(*app_);
+  if (sleep.owed() > 0) {
+    hosted_->settle();
     show_due_reminders();
   }
 
@@ -209,11 +197,11 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
 }
 
 double web_runtime::sleep_ms(double now_ms) const {
-  if (!app_ || backlog_ > 0 || dirty_ || sink_.changed() || !sleep_.still() || input_->presses_waiting() ||
+  if (!hosted_ || backlog_ > 0 || dirty_ || sink_.changed() || !hosted_->sleep().still() || hosted_->presses_waiting() ||
       !answers_.empty() || (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)))
     return 0;
   std::optional<double> at;  // the wall clock's ms
-  if (const std::optional<long long> k = sleep_.owable()) at = clock_.due_after(*k);
+  if (const std::optional<long long> k = hosted_->sleep().owable()) at = clock_.due_after(*k);
   if (const std::optional<date_time> fire = services_->reminders.next_fire_time()) {
     const double fire_at = now_ms + (*fire - services_->now()) * 86400000.0;
     at = at ? std::min(*at, fire_at) : fire_at;
@@ -237,12 +225,13 @@ void web_runtime::press_at(double x, double y) {
   // Made while owed frames run, it was aimed at a screen already gone.
   if (catching_up()) return;
   // As the window maps its presses; none in a bar.
-  if (const std::optional<press> p = press_on_canvas(canvas_fit::fit(width_, height_), x, y)) input_->route(*p);
+  if (!hosted_) return;
+  if (const std::optional<press> p = press_on_canvas(canvas_fit::fit(width_, height_), x, y)) hosted_->route(*p);
 }
 
 bool web_runtime::key(app_key k) {
-  if (catching_up()) return false;
-  return input_->route(key_input{k, std::nullopt}) != routed::nowhere;
+  if (catching_up() || !hosted_) return false;
+  return hosted_->route(key_input{k, std::nullopt}) != routed::nowhere;
 }
 
 void web_runtime::answer(int id, bool confirmed, double value) {

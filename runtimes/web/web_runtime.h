@@ -29,11 +29,10 @@
 #include "core/file_system.h"
 #include "platform/app_loop.h"
 #include "platform/platform.h"
-#include "runtimes/common/frame_sleep.h"
+#include "runtimes/common/app_host.h"
 #include "runtimes/web/frame_clock.h"
 #include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
-#include "runtimes/common/input_router.h"
 #include "runtimes/web/web_host.h"
 #include "runtimes/web/web_painter.h"
 #include "runtimes/common/reminder_book.h"
@@ -74,9 +73,12 @@ class web_runtime {
   ~web_runtime();
 
   platform services();
+  // The services, the ad layer and the page's dialog, for the app's host.
+  runtime_parts parts();
 
-  // Launches the app (frame 0) at the wall clock's `now_ms` (Date.now()).
-  void launch(app_loop& app, double now_ms);
+  // Launches the host's app (frame 0) at the wall clock's `now_ms`
+  // (Date.now()); the host outlives the runtime's use of it.
+  void launch(app_host& host, double now_ms);
   // One animation frame: runs the frames due by `now_ms` (as many as fit
   // in the budget, measured by the monotonic `clock_ms`), then draws if
   // anything changed. True when it drew.
@@ -86,7 +88,9 @@ class web_runtime {
   void redraw() { dirty_ = true; }
   // Something the app shows changed outside a frame (a save stored at
   // last): the next frame runs rather than being passed.
-  void wake() { sleep_.wake(); }
+  void wake() {
+    if (hosted_) hosted_->sleep().wake();
+  }
   // The canvas element's backing store changed size (pixels).
   void resize(int width, int height);
   // A press at output pixel (x, y) of the backing store.
@@ -124,11 +128,10 @@ class web_runtime {
   std::unique_ptr<services_impl> services_;
   frame_sink sink_;
   house_ads ads_;
-  std::unique_ptr<input_router> input_;
   const image_book& images_;
   web_painter painter_;
   frame_clock clock_;
-  app_loop* app_ = nullptr;
+  app_host* hosted_ = nullptr;  // from the launch
   int width_ = 0, height_ = 0;
   bool dirty_ = true;
   bool reduce_motion_ = false;
@@ -138,7 +141,6 @@ class web_runtime {
   bool first_of_tick_ = false;
   bool pressing_ = false;  // the frame running takes presses
   long long frames_ = 0;
-  frame_sleep sleep_;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.
   date_time clock_base_ = 0;

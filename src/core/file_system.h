@@ -100,14 +100,6 @@ class file_system {
   // returns its handle (negative on failure, also when it exists).
   virtual int open_new(const std::filesystem::path& path) = 0;
   virtual bool write(int handle, std::string_view bytes) = 0;
-  // Writes `pieces` in order. By default small pieces are gathered and
-  // written together; a system that writes a list in one call does so.
-  virtual bool write_all(int handle, std::span<const std::string_view> pieces);
-  // Appends `count` bytes of `source` from `offset`; false when it could
-  // not copy them all (the source shrank, the disk refused). By default
-  // through a buffer of a bounded size; a system that copies from file to
-  // file in the kernel does so.
-  virtual bool copy(int handle, file_reader& source, std::size_t offset, std::size_t count);
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
@@ -115,6 +107,14 @@ class file_system {
   // True when the file is gone, also when there was none.
   virtual bool remove(const std::filesystem::path& path) = 0;
   virtual bool make_folder(const std::filesystem::path& folder) = 0;
+
+  // Writes `bytes` as the whole content of the regular file at `path`
+  // (made when missing; never through a symlink or into a file with
+  // another hard link) in place: no new file, no
+  // flush, and a reader may see it half written, so only for a file whose
+  // reader checks what it reads. False when it could not; by default it
+  // cannot.
+  virtual bool overwrite(const std::filesystem::path& path, std::string_view bytes);
 
   // Names of the entries of a folder; empty when it cannot be listed.
   virtual std::vector<std::string> list(const std::filesystem::path& folder) = 0;

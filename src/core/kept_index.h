@@ -29,8 +29,9 @@ std::unique_ptr<file_reader> reopen(file_system& files, const std::filesystem::p
 bool adopt(file_system& files, const std::filesystem::path& file, const file_identity& id, ini_document& doc);
 
 // Keeps the index `doc` has of the file of identity `id`, when the file is
-// long enough to need one. It is not flushed: one lost in a power cut is
-// learned again by the next launch.
+// long enough to need one. It is not flushed, and it is written in place
+// where it can be: one lost in a power cut, or read half written, does not
+// fit its head, and the file is read through and indexed again.
 void keep(file_system& files, const std::filesystem::path& file, const file_identity& id, const ini_document& doc);
 
 }  // namespace corevia::kept_index

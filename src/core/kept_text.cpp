@@ -82,7 +82,13 @@ char kept_text::byte_at(std::size_t at) const {
 std::size_t kept_text::find_line_end(std::size_t from, std::size_t to) const {
   to = std::min(to, size_);
   while (from < to) {
-    const std::string_view part = bytes(from, std::min(to, from + std::max<std::size_t>(1, near_size_ / 2)));
+    std::size_t want = std::min(to, from + std::max<std::size_t>(1, near_size_ / 2));
+    // A window that holds `from` is looked through first, to its end: a
+    // line end in it costs no read.
+    if (reader_)
+      for (const window& w : near_)
+        if (from >= w.at && from < w.at + w.bytes.size()) want = std::min(want, w.at + w.bytes.size());
+    const std::string_view part = bytes(from, want);
     if (part.empty()) return to;
     const std::size_t hit = first_line_end(part);
     if (hit != std::string_view::npos) return from + hit;

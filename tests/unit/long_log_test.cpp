@@ -9,6 +9,7 @@
 
 #include "core/kept_index.h"
 #include "core/save_keys.h"
+#include "core/save_ops.h"
 #include "core/save_store.h"
 #include "play_session.h"
 #include "runtimes/common/posix/posix_file_system.h"
@@ -96,6 +97,14 @@ launch_reads launch(save_store& store) {
   return r;
 }
 
+// An index as the store keeps it, for the file of identity `id`.
+std::string index_text(const file_identity& id, std::string_view body) {
+  const std::string_view pieces[] = {body};
+  return "corevia section index 2\n" + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+         std::to_string(id.size) + " " + std::to_string(id.mtime_ns) + " " + std::to_string(id.ctime_ns) + " " +
+         std::to_string(body.size()) + " " + std::to_string(content_hash(pieces)) + "\n" + std::string(body);
+}
+
 class LongLog : public ::testing::Test {
  protected:
   temp_folder folder;
@@ -144,10 +153,7 @@ TEST_F(LongLog, AFileChangedByAnotherWriterSinceItsIndexWasKeptIsReadRight) {
          write_file(f, long_log(kDays - 1, "[Date]\n"));
          posix_file_system files;
          const file_stat now = files.identify(f);
-         write_file(kept_index::index_path(f),
-                    "corevia section index 1\n" + std::to_string(now.id.device) + " " + std::to_string(now.id.inode) +
-                        " " + std::to_string(now.id.size) + " " + std::to_string(now.id.mtime_ns) + " " +
-                        std::to_string(now.id.ctime_ns) + "\n0 8 -2 save1\n60 67 -2 date\n");
+         write_file(kept_index::index_path(f), index_text(now.id, "0 8 -2 save1\n60 67 -2 date\n"));
        },
        5000, kDays - 1, std::to_string(1 + (kDays - 2) % 28) + "/3/2026"},
   };
@@ -166,6 +172,80 @@ TEST_F(LongLog, AFileChangedByAnotherWriterSinceItsIndexWasKeptIsReadRight) {
       EXPECT_EQ(r.day, c.day);
       EXPECT_EQ(r.last_date, c.last_date);
     }
+  }
+}
+
+// The index is written in place: what a write cut short, or one over a
+// longer old index, leaves is not taken, the file is read right, and the
+// index kept again is taken by the launch after. A link in its place is
+// not written through.
+TEST_F(LongLog, AnIndexLeftHalfWrittenIsNotTakenAndIsKeptAgain) {
+  const auto kept_now = [this] { return read_file(kept_index::index_path(file())); };
+  const auto first_lines = [](const std::string& text, int lines) {
+    std::size_t at = 0;
+    for (int n = 0; n < lines; ++n) at = text.find('\n', at) + 1;
+    return text.substr(0, at);
+  };
+  struct damage {
+    const char* name;
+    std::function<std::string(const std::string& kept)> left;  // what the index holds then
+  };
+  const damage damages[] = {
+      // Its head and the save1 and Date lines: without the Dailytotal line
+      // the last daily total would read as missing.
+      {"cut after a line of its body", [&](const std::string& kept) { return first_lines(kept, 4); }},
+      {"cut inside its head", [](const std::string& kept) { return kept.substr(0, 30); }},
+      {"with an older index's end after it", [](const std::string& kept) { return kept + "900 907 -2 notes\n"; }},
+      {"a longer file of other bytes", [](const std::string&) { return std::string(20000, 'x') + "\n"; }},
+      {"empty", [](const std::string&) { return std::string(); }},
+  };
+  const std::string daily_last = std::to_string(30 + (kDays - 1) % 50);
+  for (const damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    write_file(file(), long_log(kDays));
+    std::filesystem::remove(kept_index::index_path(file()));
+    {
+      posix_file_system files;
+      save_store first(files, folder.path());
+      launch(first);
+    }
+    write_file(kept_index::index_path(file()), d.left(kept_now()));
+    for (int run = 0; run < 2; ++run) {  // read through and indexed again, then read through the index
+      counting_files files;
+      save_store store(files, folder.path());
+      const launch_reads r = launch(store);
+      auto f = store.open();
+      EXPECT_EQ(f.read_string(keys::kDailytotal, std::to_string(kDays - 1), "none"), daily_last);
+      f.close();
+      EXPECT_EQ(r.total, 5000);
+      EXPECT_EQ(r.next_day, kDays);
+      EXPECT_EQ(r.last_date, std::to_string(1 + (kDays - 1) % 28) + "/3/2026");
+      if (run == 1) EXPECT_LT(files.bytes_read, 64u * 1024);
+    }
+  }
+  // A link where the index goes, or a file another name shares: the file
+  // it names stays as it was.
+  const std::filesystem::path elsewhere = folder.path() / "elsewhere.txt";
+  using link_fn = void (*)(const std::filesystem::path&, const std::filesystem::path&);
+  const std::pair<const char*, link_fn> links[] = {
+      {"a symlink", [](const auto& to, const auto& at) { std::filesystem::create_symlink(to, at); }},
+      {"a hard link", [](const auto& to, const auto& at) { std::filesystem::create_hard_link(to, at); }},
+  };
+  for (const auto& [name, make_link] : links) {
+    SCOPED_TRACE(name);
+    write_file(elsewhere, "not an index\n");
+    std::filesystem::remove(kept_index::index_path(file()));
+    make_link(elsewhere, kept_index::index_path(file()));
+    {
+      posix_file_system files;
+      save_store store(files, folder.path());
+      launch(store);
+    }
+    EXPECT_EQ(read_file(elsewhere), "not an index\n");
+    counting_files files;
+    save_store store(files, folder.path());
+    EXPECT_EQ(launch(store).total, 5000);
+    EXPECT_LT(files.bytes_read, 64u * 1024);
   }
 }
 

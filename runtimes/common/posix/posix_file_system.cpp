@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,7 +87,6 @@ class posix_reader final : public file_reader {
     struct stat st {};
     return ::fstat(fd_, &st) == 0 && identity_of(st) == id_;
   }
-  int fd() const { return fd_; }
 
  private:
   int fd_;
@@ -141,51 +139,27 @@ bool posix_file_system::write(int handle, std::string_view bytes) {
   return true;
 }
 
-bool posix_file_system::write_all(int handle, std::span<const std::string_view> pieces) {
-  // One writev for the whole list (in runs of IOV_MAX), resumed after a
-  // short write.
-  std::vector<iovec> rest;
-  rest.reserve(pieces.size());
-  for (std::string_view p : pieces)
-    if (!p.empty()) rest.push_back({const_cast<char*>(p.data()), p.size()});
-  std::size_t first = 0;
-  while (first < rest.size()) {
-    const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
-    ssize_t n = retry([&] { return ::writev(handle, rest.data() + first, count); });
-    if (n <= 0) return false;
-    while (n > 0 && first < rest.size()) {
-      const auto taken = std::min(static_cast<std::size_t>(n), rest[first].iov_len);
-      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + taken;
-      rest[first].iov_len -= taken;
-      n -= static_cast<ssize_t>(taken);
-      if (rest[first].iov_len == 0) ++first;
-    }
+bool posix_file_system::overwrite(const std::filesystem::path& path, std::string_view bytes) {
+  // Never through a link, into a FIFO or a device, or into a file that
+  // another name shares.
+  struct stat st {};
+  const int fd = posix::open_regular(path, O_WRONLY | O_CREAT | O_NOFOLLOW, st);
+  if (fd < 0) return false;
+  if (st.st_nlink > 1) {
+    ::close(fd);
+    return false;
   }
-  return true;
-}
-
-bool posix_file_system::copy(int handle, file_reader& source, std::size_t offset, std::size_t count) {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-  // From file to file in the kernel (a reflink where the file system has
-  // them), so the unchanged bytes of a long log never pass through memory.
-  if (auto* from = dynamic_cast<posix_reader*>(&source)) {
-    loff_t at = static_cast<loff_t>(offset);
-    while (count > 0) {
-      const ssize_t n = retry([&] { return ::copy_file_range(from->fd(), &at, handle, nullptr, count, 0); });
-      if (n == 0) return false;  // the source is shorter than it was
-      if (n < 0) {
-        // Not between these two files (another file system, an old
-        // kernel): the rest goes through a buffer.
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
-          return file_system::copy(handle, source, static_cast<std::size_t>(at), count);
-        return false;
-      }
-      count -= static_cast<std::size_t>(n);
-    }
-    return true;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = retry([&] {
+      return ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    });
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
   }
-#endif
-  return file_system::copy(handle, source, offset, count);
+  const auto size = static_cast<off_t>(bytes.size());
+  if (ok && st.st_size != size) ok = retry([&] { return ::ftruncate(fd, size); }) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 bool posix_file_system::sync(int handle) { return retry([&] { return ::fsync(handle); }) == 0; }

@@ -3,7 +3,7 @@
 //
 // Supports: non-blocking reads that refuse anything but a regular file,
 // "missing" only for ENOENT, symlinks followed to their final target,
-// exclusive creation of new files, copies from file to file in the kernel, writes past a file-size limit failing
+// exclusive creation of new files, writes past a file-size limit failing
 // (SIGXFSZ is ignored once one exists) instead of ending the process.
 #pragma once
 
@@ -21,8 +21,7 @@ class posix_file_system final : public file_system {
   std::filesystem::path resolve(const std::filesystem::path& path) override;
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;
-  bool write_all(int handle, std::span<const std::string_view> pieces) override;
-  bool copy(int handle, file_reader& source, std::size_t offset, std::size_t count) override;
+  bool overwrite(const std::filesystem::path& path, std::string_view bytes) override;
   bool sync(int handle) override;
   bool close(int handle) override;
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;

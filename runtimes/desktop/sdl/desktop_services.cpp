@@ -3,13 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtimes/common/chime_wave.h"
+#include "runtimes/common/feed_address.h"
 #include "runtimes/desktop/sdl/motion_setting.h"
 #include "runtimes/common/click_wave.h"
 #include "runtimes/common/feed_address.h"
@@ -45,13 +45,7 @@ void click_sound::cue(sound_cue what) {
 void desktop_system::keep_awake() { SDL_DisableScreenSaver(); }
 
 bool web_address(std::string_view address) {
-  const auto starts = [&](std::string_view scheme) {
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-    return true;
-  };
-  if (!starts("http://") && !starts("https://")) return false;
+  if (!http_address(address)) return false;
   // Nothing the opener could take as a second word or a line of its own.
   return std::none_of(address.begin(), address.end(), [](char c) {
     return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;

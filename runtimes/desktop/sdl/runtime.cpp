@@ -15,7 +15,7 @@
 #include "runtimes/common/posix/system_clock.h"
 #include "runtimes/common/frame_sink.h"
 #include "runtimes/common/house_ads.h"
-#include "runtimes/common/input_router.h"
+#include "runtimes/common/app_host.h"
 #include "runtimes/desktop/sdl/about_box.h"
 #include "runtimes/desktop/sdl/app_keys.h"
 #include "runtimes/desktop/sdl/cue_relay.h"
@@ -32,7 +32,6 @@
 #include "runtimes/desktop/sdl/raster_cache.h"
 #include "runtimes/desktop/sdl/renderer_choice.h"
 #include "runtimes/desktop/sdl/still_wait.h"
-#include "runtimes/common/frame_sleep.h"
 #include "runtimes/desktop/sdl/window_limits.h"
 #include "runtimes/desktop/sdl/window_place.h"
 #include "runtimes/desktop/sdl/x11_guard.h"
@@ -117,7 +116,7 @@ struct runtime::impl {
   browser_feed_dialog feed;
   house_ads ads;
   quiet_observer observer;
-  input_router input{ads, prompt};
+  app_host* host = nullptr;  // while it runs
   cue_relay cues{*audio,
                  {[this] { return focused(); },
                   [this] { SDL_FlashWindow(window, SDL_FLASH_UNTIL_FOCUSED); },
@@ -219,7 +218,7 @@ std::optional<press> runtime::impl::mouse_press(int x, int y) const {
 
 void runtime::impl::take_press(std::optional<press> p) {
   if (!p) return;  // in a bar
-  if (input.route(*p) == routed::dialog_button) audio->click();
+  if (host->route(*p) == routed::dialog_button) audio->click();
 }
 
 void runtime::impl::handle(const SDL_Event& e) {
@@ -266,7 +265,7 @@ void runtime::impl::handle(const SDL_Event& e) {
       }
       // A held key presses the app's buttons once; the dialog takes repeats.
       const std::optional<app_key> k = e.key.repeat ? std::nullopt : app_key_for(e.key.keysym.sym, e.key.keysym.mod);
-      input.route(key_input{k, map_key(e.key.keysym.sym)});
+      host->route(key_input{k, map_key(e.key.keysym.sym)});
       break;
     }
     default:
@@ -300,11 +299,17 @@ platform runtime::services() {
                   i.notify, i.feed, i.ads, i.observer};
 }
 
-int runtime::run(app_loop& a) {
+runtime_parts runtime::parts() { return {services(), impl_->ads, impl_->prompt}; }
+
+int runtime::run(app_host& host) {
   impl& i = *impl_;
   if (!ok()) return 1;
-  i.input.attach(a);
-  a.launch();
+  i.host = &host;
+  host.launch();
+  // The first frame runs, still or not: it ends the launch (window place,
+  // icon, raster keeping).
+  frame_sleep& sleep = host.sleep();
+  sleep.wake();
   // What fell due while Corevia was closed; corevia-remind shows it.
   i.notify.deliver_due(i.clock.now());
 
@@ -312,7 +317,6 @@ int runtime::run(app_loop& a) {
   pacer.start(SDL_GetPerformanceCounter());
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
   long long frames = 0;
-  frame_sleep sleep;  // the app is still: frames due are owed, not run
   bool woken = false;
   SDL_Event e;
   const auto take = [&](const SDL_Event& event) {
@@ -353,15 +357,10 @@ int runtime::run(app_loop& a) {
       if (SDL_WaitEventTimeout(&e, sleep_ms(SDL_GetPerformanceCounter(), until, frequency, cap))) take(e);
     }
     if (i.quit) break;
-    sleep.settle(a);
-
     for (int f = 0; f < due; ++f) {
-      std::vector<press> batch;
-      if (f == 0) batch = i.input.take_presses();
       std::vector<prompt_answer> answers;
       while (const std::optional<prompt_answer> answer = i.prompt.poll()) answers.push_back(*answer);
-      a.run_frame({batch, answers});
-      sleep.ran(a);
+      host.run_frame(answers);
       if (i.ads.load_wanted()) {
         i.ads.load_finished(i.paint->image_loads(house_ads::kInterstitialImage, 0));
         sleep.wake();
@@ -384,7 +383,8 @@ int runtime::run(app_loop& a) {
   }
   // However the window went (closed, SIGTERM or SIGINT through SDL_QUIT,
   // destroyed from outside), the last save is tried before the exit.
-  a.flush();
+  host.flush();
+  i.host = nullptr;
   if (x11_window_gone()) leave_after_window_gone();
   remember_window_place(i.window);
   return 0;

@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/app_loop.h"
 #include "platform/platform.h"
+#include "runtimes/common/app_host.h"
 
 namespace corevia::sdl {
 
@@ -46,8 +46,11 @@ class runtime {
   // False when no window could be opened; the reason was logged.
   bool ok() const;
   platform services();
-  // Launches the app and runs frames until the window closes; the exit code.
-  int run(app_loop& a);
+  // The services, the ad layer and the prompt dialog, for the app's host.
+  runtime_parts parts();
+  // Launches the host's app and runs frames until the window closes; the
+  // exit code.
+  int run(app_host& host);
 
  private:
   struct impl;

@@ -42,15 +42,35 @@ TEST(AdLayer, FailedLoadStaysNotReady) {
   EXPECT_FALSE(ads.interstitial_shown());
 }
 
-TEST(AdLayer, EmptyIdentifierDisablesEverything) {
-  house_ads ads;
-  ads.init("");
-  ads.add_banner("banner", 0);
-  ads.load_interstitial();
-  EXPECT_FALSE(ads.load_wanted());
-  ads.load_finished(true);
-  EXPECT_FALSE(ads.banner_shown());
-  EXPECT_EQ(ads.interstitial_status(), "Not ready");
+// Without an identifier (never given, empty, or taken away) no banner shows
+// and no creative is asked for, whatever came before.
+TEST(AdLayer, WithoutAnIdentifierNothingShowsOrLoads) {
+  const struct {
+    const char* name;
+    void (*before)(house_ads&);
+  } cases[] = {
+      {"never given", [](house_ads&) {}},
+      {"empty", [](house_ads& ads) { ads.init(""); }},
+      {"taken away", [](house_ads& ads) {
+         ads.init("app");
+         ads.add_banner("banner", 1);
+         ads.load_interstitial();
+         ads.load_finished(true);
+         ads.init("");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    house_ads ads;
+    c.before(ads);
+    EXPECT_FALSE(ads.banner_shown());
+    ads.add_banner("banner", 0);
+    ads.load_interstitial();
+    EXPECT_FALSE(ads.load_wanted());
+    ads.load_finished(true);
+    EXPECT_FALSE(ads.banner_shown());
+    EXPECT_EQ(ads.interstitial_status(), "Not ready");
+  }
 }
 
 TEST(AdLayer, BannerOnlyAfterAddBanner) {

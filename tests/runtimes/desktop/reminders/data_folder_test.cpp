@@ -11,29 +11,12 @@
 
 #include "runtimes/desktop/reminders/data_folder.h"
 #include "runtimes/desktop/reminders/wake_up.h"
+#include "tests/runtimes/desktop/scoped_env.h"
 
 namespace corevia::desktop {
 namespace {
 
-// Sets (or, with nullopt, unsets) a variable for one scope.
-class scoped_env {
- public:
-  scoped_env(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~scoped_env() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  scoped_env(const scoped_env&) = delete;
-  scoped_env& operator=(const scoped_env&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using corevia::testing::scoped_env;
 
 std::filesystem::path passwd_home() {
   const struct passwd* p = ::getpwuid(::getuid());

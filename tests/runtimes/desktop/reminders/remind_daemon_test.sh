@@ -11,9 +11,9 @@
 set -euo pipefail
 remind="$(readlink -f "$1")"
 installed="${2:+$(readlink -f "$2")}"
-for tool in dbus-daemon dbus-send dunst dunstctl Xvfb; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
+source "$(dirname "$0")/../session.sh"
+source "$(dirname "$0")/reminders.sh"
+session_needs dbus-daemon dbus-send dunst dunstctl Xvfb xdpyinfo
 
 if [ "$(id -u)" -eq 0 ] && [ -z "${COREVIA_AS_USER:-}" ]; then
   COREVIA_AS_USER=root bash "$0" "$@"
@@ -22,108 +22,24 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${COREVIA_AS_USER:-}" ]; then
   shared="$(mktemp -d)"
   trap 'rm -rf "$shared"' EXIT
   cp "$remind" "$shared/corevia-remind"
-  cp "$0" "$shared/test.sh"
+  copy="$(session_copy "$shared")"
   chmod -R a+rX "$shared"
   COREVIA_AS_USER=1 setpriv --reuid=65534 --regid=65534 --clear-groups \
-    env -i PATH="$PATH" HOME=/nonexistent COREVIA_AS_USER=1 bash "$shared/test.sh" "$shared/corevia-remind"
+    env -i PATH="$PATH" HOME=/nonexistent COREVIA_AS_USER=1 bash "$copy" "$shared/corevia-remind"
   exit 0
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+session_begin
 fail() { echo "FAIL: $*"; echo "--- daemon log"; cat "$work/dunst.log" 2>/dev/null || true; exit 1; }
 
-# corevia-remind beside a stand-in Corevia that notes it was opened.
-mkdir -p "$work/bin" "$work/data/corevia" "$work/config" "$work/run" "$work/home"
-chmod 700 "$work/run"
-cp "$remind" "$work/bin/corevia-remind"
-printf '#!/bin/sh\ntouch "%s/opened"\n' "$work" > "$work/bin/corevia"
-chmod +x "$work/bin/corevia"
-remind="$work/bin/corevia-remind"
-book="$work/data/corevia/reminders.txt"
-entry="$work/config/autostart/corevia-remind.desktop"
-
-# A display for the daemon.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-# A session bus with no activatable services: a stopped daemon stays
-# stopped.
-cat > "$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --nofork --config-file="$work/bus.conf" > "$work/bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
+reminders_begin "$remind"
+start_x 640x480x24
+start_bus
 
 # No user manager in this session: the autostart entry is the wake-up.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" HOME="$work/home"
 
-cat > "$work/dunstrc" <<CONF
-[global]
-    follow = none
-[urgency_normal]
-    timeout = 2
-CONF
-dunst_pid=""
-daemon_owns_name() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
-}
-start_daemon() {
-  dunst -conf "$work/dunstrc" -print >> "$work/dunst.log" 2>> "$work/dunst.err" &
-  dunst_pid=$!
-  pids+=("$dunst_pid")
-  for _ in $(seq 200); do daemon_owns_name && return 0; sleep 0.05; done
-  fail "dunst did not take the bus name"
-}
-stop_daemon() {
-  kill "$dunst_pid"
-  wait "$dunst_pid" 2>/dev/null || true
-  for _ in $(seq 200); do daemon_owns_name || return 0; sleep 0.05; done
-  fail "dunst did not stop"
-}
-received() { grep -c "^	summary: " "$work/dunst.log" 2>/dev/null || true; }
-# Notifications received since the last mark.
-mark() { base="$(received)"; }
-since() { echo $(( $(received) - base )); }
-
-write_book() { # stdin: lines "SECONDS_FROM_NOW MESSAGE"; fire times in local days
-  local zone epoch
-  zone="$(date +%z)"
-  epoch="$(date +%s)"
-  awk -v epoch="$epoch" -v zone="$zone" '
-    BEGIN {
-      sign = substr(zone, 1, 1) == "-" ? -1 : 1
-      local = epoch + sign * (substr(zone, 2, 2) * 3600 + substr(zone, 4, 2) * 60)
-      print "corevia-reminders 1"
-    }
-    {
-      offset = $1
-      sub(/^[^ ]+ /, "")
-      printf "%.17g\tTime to Workout!\t%s\tdaily_reward\n", (local + offset) / 86400 + 25569, $0
-    }' > "$book"
-}
-
+daemon_timeout=2
 start_daemon
 
 echo "== a due reminder reaches the daemon; the later one waits in the file"
@@ -223,11 +139,7 @@ pids+=("$waiter")
 for _ in $(seq 200); do [ "$(since)" = 1 ] && break; sleep 0.05; done
 [ "$(since)" = 1 ] || fail "the waiter did not deliver"
 grep -q "^	body: 'Right on time.'" "$work/dunst.log" || fail "wrong waited text"
-for _ in $(seq 40); do
-  dunstctl action 0
-  for _ in $(seq 5); do [ -f "$work/opened" ] && break 2; sleep 0.05; done
-done
-[ -f "$work/opened" ] || fail "the click did not open Corevia"
+click_opens || fail "the click did not open Corevia"
 for _ in $(seq 200); do kill -0 "$waiter" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$waiter" 2>/dev/null && fail "the waiter did not end with nothing pending"
 [ -f "$entry" ] && fail "autostart entry left with nothing pending"

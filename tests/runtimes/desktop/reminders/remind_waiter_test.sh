@@ -11,98 +11,27 @@
 set -euo pipefail
 remind_built="$(readlink -f "$1")"
 lead="${COREVIA_LEAD_SECONDS:-3}"
-for tool in dbus-daemon dbus-send dunst dunstctl Xvfb; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
+source "$(dirname "$0")/../session.sh"
+source "$(dirname "$0")/reminders.sh"
+session_needs dbus-daemon dbus-send dunst dunstctl Xvfb xdpyinfo
 
-work="$(mktemp -d)"
-pids=()
+session_begin
 mounted=""
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+on_session_end() { [ -z "$mounted" ] || umount "$mounted" 2>/dev/null; }
 fail() { echo "FAIL: $*"; echo "--- daemon log"; grep -E "^	(summary|body):" "$work/dunst.log" 2>/dev/null || true; exit 1; }
 
-mkdir -p "$work/bin" "$work/data/corevia" "$work/config" "$work/run" "$work/home" "$work/state"
-chmod 700 "$work/run"
-cp "$remind_built" "$work/bin/corevia-remind"
-printf '#!/bin/sh\ntouch "%s/opened"\n' "$work" > "$work/bin/corevia"
-chmod +x "$work/bin/corevia"
-remind="$work/bin/corevia-remind"
-book="$work/data/corevia/reminders.txt"
-entry="$work/config/autostart/corevia-remind.desktop"
+reminders_begin "$remind_built"
 
-exec 3> "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 640x480x24 > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
-cat > "$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --nofork --config-file="$work/bus.conf" > "$work/bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
+start_x 640x480x24
+start_bus
 
 # No user manager in this session.
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
   XDG_STATE_HOME="$work/state" HOME="$work/home"
 
-printf '[global]\n    follow = none\n[urgency_normal]\n    timeout = 2\n' > "$work/dunstrc"
-name_owned() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
-}
-start_daemon() {
-  dunst -conf "$work/dunstrc" -print >> "$work/dunst.log" 2>> "$work/dunst.err" &
-  dunst_pid=$!
-  pids+=("$dunst_pid")
-  for _ in $(seq 200); do name_owned && return 0; sleep 0.05; done
-  fail "dunst did not take the bus name"
-}
-stop_daemon() {
-  kill "$dunst_pid"
-  wait "$dunst_pid" 2>/dev/null || true
-  for _ in $(seq 200); do name_owned || return 0; sleep 0.05; done
-  fail "dunst did not stop"
-}
+daemon_timeout=2
 start_daemon
 
-received() { grep -c "^	summary: " "$work/dunst.log" 2>/dev/null || true; }
-mark() { base="$(received)"; }
-since() { echo $(( $(received) - base )); }
-write_book() { # stdin: lines "SECONDS_FROM_NOW MESSAGE"; fire times in local days
-  local zone epoch
-  zone="$(date +%z)"
-  epoch="$(date +%s)"
-  awk -v epoch="$epoch" -v zone="$zone" '
-    BEGIN {
-      sign = substr(zone, 1, 1) == "-" ? -1 : 1
-      local = epoch + sign * (substr(zone, 2, 2) * 3600 + substr(zone, 4, 2) * 60)
-      print "corevia-reminders 1"
-    }
-    {
-      offset = $1
-      sub(/^[^ ]+ /, "")
-      printf "%.17g\tTime to Workout!\t%s\tdaily_reward\n", (local + offset) / 86400 + 25569, $0
-    }' > "${1:-$book}"
-}
 ends_within() { # PID SECONDS
   for _ in $(seq $(($2 * 20))); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
   return 1
@@ -159,7 +88,7 @@ if [ -n "${COREVIA_SILENT_SERVICE:-}" ]; then
   kill "$silent" 2>/dev/null || true; wait "$silent" 2>/dev/null || true
   kill "$once" 2>/dev/null || true; wait "$once" 2>/dev/null || true
   # The bus lets go of the silent service's name after it has gone.
-  for _ in $(seq 200); do name_owned || break; sleep 0.05; done
+  for _ in $(seq 200); do daemon_owns_name || break; sleep 0.05; done
   start_daemon
 fi
 
@@ -191,14 +120,6 @@ if [ "$(id -u)" -eq 0 ]; then
   kill "$waiter" 2>/dev/null || true; wait "$waiter" 2>/dev/null || true
   umount "$full"; mounted=""
 fi
-
-click_opens() { # the first notification on show is clicked until Corevia opens
-  for _ in $(seq 40); do
-    dunstctl action 0 2>/dev/null || true
-    for _ in $(seq 5); do [ -f "$work/opened" ] && return 0; sleep 0.05; done
-  done
-  return 1
-}
 
 echo "== a reminder that timed out into the history is still listened to, until the service goes"
 dunstctl close-all

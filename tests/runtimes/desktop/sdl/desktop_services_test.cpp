@@ -16,28 +16,13 @@
 #include <string>
 
 #include "runtimes/desktop/sdl/cue_relay.h"
+#include "tests/runtimes/desktop/scoped_env.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
 
-// Sets an environment variable for one scope.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) saved_ = before;
-    ::setenv(name, value, 1);
-  }
-  ~scoped_env() {
-    if (saved_)
-      ::setenv(name_, saved_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using corevia::testing::scoped_env;
 
 TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
   {
@@ -71,12 +56,7 @@ TEST(ClickSound, PlaysOnTheDummyDeviceAndIsSilentWithoutOne) {
   }
 }
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -108,7 +88,7 @@ TEST(ClickSound, NoSoundCardIsSaidOnceInItsOwnWords) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  const std::string said = slurp(err);
+  const std::string said = read_text(err);
   std::filesystem::remove(err);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine has a sound device";
@@ -155,7 +135,7 @@ TEST(DesktopSystem, OnlyWebAddressesReachTheOpener) {
     // SDL starts the opener and does not wait for it.
     for (int i = 0; i < 100 && c.opened && !std::filesystem::exists(log); ++i) SDL_Delay(20);
     if (!c.opened) SDL_Delay(100);
-    EXPECT_EQ(slurp(log), c.opened ? std::string(c.address) + "\n" : "");
+    EXPECT_EQ(read_text(log), c.opened ? std::string(c.address) + "\n" : "");
   }
   std::filesystem::remove_all(dir);
 }

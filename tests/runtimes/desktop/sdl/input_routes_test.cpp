@@ -1,8 +1,11 @@
 // One table of input sequences through the routes of the desktop, the web
-// and the headless runtimes: the same presses and keys give the app the same presses,
-// and leave the interstitial and the dialog the same (the desktop's rule:
-// the interstitial first, then the dialog, then the app).
+// and the headless runtimes, each holding the app in the one app host: the
+// same presses and keys give the app the same presses, leave the
+// interstitial and the dialog the same (the desktop's rule: the
+// interstitial first, then the dialog, then the app), and leave the same
+// save file in the runtime's data folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -11,8 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "runtimes/common/app_host.h"
 #include "runtimes/common/house_ads.h"
-#include "runtimes/common/input_router.h"
+#include "runtimes/common/posix/posix_file_system.h"
 #include "runtimes/desktop/sdl/letterbox.h"
 #include "runtimes/desktop/sdl/prompt_dialog.h"
 #include "runtimes/headless/session.h"
@@ -22,22 +26,31 @@
 namespace corevia {
 namespace {
 
-// An app that writes down what reaches it; Enter and 1 stand for presses.
+// An app that writes down what reaches it, the last in its save file too;
+// Enter and 1 stand for presses.
 class probe_app final : public app_loop {
  public:
-  explicit probe_app(const platform& os) : os_(os) {}
+  probe_app(const platform& os, save_store& store) : os_(os), store_(store) {}
   void launch() override {
     os_.ads.init("sponsor");
     os_.ads.load_interstitial();
   }
   void run_frame(const frame_input& in) override {
     ++frame_;
-    for (const press& p : in.presses) log << "press " << p.x << ' ' << p.y << '\n';
-    for (const prompt_answer& a : in.answers) log << "answer " << a.id << ' ' << a.status << '\n';
+    std::string last;
+    const auto reached = [&](const auto&... words) {
+      std::ostringstream line;
+      ((line << words), ...);
+      last = line.str();
+      log << last << '\n';
+    };
+    for (const press& p : in.presses) reached("press ", p.x, ' ', p.y);
+    for (const prompt_answer& a : in.answers) reached("answer ", a.id, ' ', a.status);
+    if (!last.empty()) store_.open().write_string("probe", "last", last);
   }
   const display_list& frame() const override { return drawn_; }
   long long frame_number() const override { return frame_; }
-  bool flush() override { return true; }
+  bool flush() override { return store_.flush(); }
   std::optional<press> press_for_key(app_key k) const override {
     if (k == app_key::enter) return press{320, 800};
     if (k == app_key::digit_1) return press{100, 100};
@@ -47,6 +60,7 @@ class probe_app final : public app_loop {
   std::string screens_text() const override { return {}; }
 
   const platform& os_;
+  save_store& store_;
   std::ostringstream log;
 
  private:
@@ -57,20 +71,44 @@ class probe_app final : public app_loop {
 // One runtime's side of a row: its own way to feed a device's input.
 struct route {
   virtual ~route() = default;
-  virtual probe_app& app() = 0;
+  probe_app& app() { return *a; }
+  // The save file as the runtime's file system holds it, after the last try.
+  std::string saved() {
+    host().flush();
+    const file_read f = disk().read(host().store().path());
+    return f.state == file_state::found ? f.bytes : "";
+  }
+  virtual app_host& host() = 0;
+  virtual file_system& disk() = 0;
   virtual void frame() = 0;
   virtual void press_at(double x, double y) = 0;  // canvas units
   virtual void key(app_key k) = 0;
   virtual void cancel_prompt() = 0;
   virtual bool interstitial_shown() = 0;
   virtual bool dialog_shown() = 0;
+
+  probe_app* a = nullptr;  // made by the host
+  app_factory make = [this](const platform& os, save_store& store, deployment) {
+    auto made = std::make_unique<probe_app>(os, store);
+    a = made.get();
+    return made;
+  };
 };
 
-// The desktop's layers as the SDL runtime hands them to the router.
+// A data folder of the route's own.
+struct data_folder {
+  std::filesystem::path path;
+  data_folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "corevia-routes-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~data_folder() { std::filesystem::remove_all(path); }
+};
+
+// The desktop's layers as the SDL runtime hands them to the app host.
 struct desktop_route final : route {
   house_ads ads;
   sdl::prompt_dialog prompt;
-  input_router input{ads, prompt};
   struct quiet final : clock_source, random_source, screen, sound, system_services, notifications,
                        feed_dialog, lifecycle_observer {
     date_time now() override { return 0; }
@@ -85,28 +123,27 @@ struct desktop_route final : route {
     void init() override {}
     void open(std::string_view, const feed_payload&, int) override {}
   } rest;
-  platform os{rest, rest, rest, rest, prompt, rest, rest, rest, ads, rest};
-  probe_app a{os};
+  data_folder data;
+  posix_file_system fs;
+  app_host held{{{rest, rest, rest, rest, prompt, rest, rest, rest, ads, rest}, ads, prompt}, fs, data.path,
+                deployment{}, make};
 
-  desktop_route() {
-    input.attach(a);
-    a.launch();
-  }
-  probe_app& app() override { return a; }
+  desktop_route() { held.launch(); }
+  app_host& host() override { return held; }
+  file_system& disk() override { return fs; }
   void frame() override {
-    const std::vector<press> batch = input.take_presses();
     std::vector<prompt_answer> answers;
     while (const std::optional<prompt_answer> answer = prompt.poll()) answers.push_back(*answer);
-    a.run_frame({batch, answers});
+    held.run_frame(answers);
     if (ads.load_wanted()) ads.load_finished(true);
   }
-  void press_at(double x, double y) override { input.route(press{x, y}); }
+  void press_at(double x, double y) override { held.route(press{x, y}); }
   void key(app_key k) override {
     // As the window's keyboard maps Enter, Escape and 1.
     const entry_press entry = k == app_key::enter    ? entry_press{entry_key::ok}
                               : k == app_key::escape ? entry_press{entry_key::cancel}
                                                      : entry_press{entry_key::digit, 1};
-    input.route(key_input{k, entry});
+    held.route(key_input{k, entry});
   }
   void cancel_prompt() override { prompt.key(entry_key::cancel); }
   bool interstitial_shown() override { return ads.interstitial_shown(); }
@@ -134,12 +171,11 @@ struct web_route final : route {
     void image(int, const pixel_rect&) override {}
     void end() override {}
     int last_prompt = 0;
-  } host;
+  } tab;
   web::web_file_system files{[](long long, const std::vector<web::file_change>&) {}};
   web::image_book images;
   std::unique_ptr<web::web_runtime> runtime;
-  std::unique_ptr<platform> os;
-  std::unique_ptr<probe_app> a;
+  std::unique_ptr<app_host> held;
   double now_ms = 1772735400000;
 
   web_route() {
@@ -147,20 +183,20 @@ struct web_route final : route {
     images.mark_loaded(1);
     web::web_options o;
     o.local_now = [] { return date_time{0}; };
-    runtime = std::make_unique<web::web_runtime>(host, host, files, images, o);
-    os = std::make_unique<platform>(runtime->services());
-    a = std::make_unique<probe_app>(*os);
+    runtime = std::make_unique<web::web_runtime>(tab, tab, files, images, o);
+    held = std::make_unique<app_host>(runtime->parts(), files, "/data", deployment{}, make);
     runtime->resize(kCanvasWidth, kCanvasHeight);
-    runtime->launch(*a, now_ms);
+    runtime->launch(*held, now_ms);
   }
-  probe_app& app() override { return *a; }
+  app_host& host() override { return *held; }
+  file_system& disk() override { return files; }
   void frame() override {
     now_ms += 1000.0 / 30;
     runtime->tick(now_ms, {});
   }
   void press_at(double x, double y) override { runtime->press_at(x, y); }
   void key(app_key k) override { runtime->key(k); }
-  void cancel_prompt() override { runtime->answer(host.last_prompt, false, 0); }
+  void cancel_prompt() override { runtime->answer(tab.last_prompt, false, 0); }
   bool interstitial_shown() override { return runtime->interstitial_shown(); }
   bool dialog_shown() override { return runtime->dialog_shown(); }
 };
@@ -168,17 +204,13 @@ struct web_route final : route {
 // The headless driver's session, as corevia-play drives it.
 struct headless_route final : route {
   std::ostringstream events;
-  probe_app* a = nullptr;
-  headless_session session{[this](const platform& os, save_store&, deployment) {
-                             auto made = std::make_unique<probe_app>(os);
-                             a = made.get();
-                             return made;
-                           },
-                           events, {std::filesystem::temp_directory_path() / "corevia-input-routes", 0, 1,
-                                    deployment{}}};
+  data_folder data;
+  posix_file_system fs;
+  headless_session session{make, events, {data.path, 0, 1, deployment{}, &fs}};
 
   headless_route() { session.launch(); }
-  probe_app& app() override { return *a; }
+  app_host& host() override { return session.host(); }
+  file_system& disk() override { return fs; }
   void frame() override {
     session.runtime().set_ad_ready();  // as the driver's "ad ready"
     session.frame();
@@ -267,6 +299,17 @@ TEST(InputRoutes, TheWindowThePageAndTheDriverRouteTheSameInputAlike) {
     EXPECT_EQ(play(desktop, r.steps), r.expected) << "desktop: " << r.what;
     EXPECT_EQ(play(web, r.steps), r.expected) << "web: " << r.what;
     EXPECT_EQ(play(headless, r.steps), r.expected) << "headless: " << r.what;
+    // What the app saved, in each runtime's own data folder: the last that
+    // reached it, or no file.
+    std::string last;
+    std::istringstream lines(r.expected);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("press") || line.starts_with("answer")) last = line;
+    const std::string saved = desktop.saved();
+    EXPECT_EQ(saved.empty(), last.empty()) << r.what << ": " << saved;
+    EXPECT_NE(saved.find(last), std::string::npos) << r.what << ": " << saved;
+    EXPECT_EQ(web.saved(), saved) << "web: " << r.what;
+    EXPECT_EQ(headless.saved(), saved) << "headless: " << r.what;
   }
 }
 

@@ -7,7 +7,6 @@
 // scale 1, over the white canvas) with and without that group; the glyph
 // pixels are where the two differ and the figure is the 10th percentile of
 // the per-pixel ratios, as for the screens' own texts.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "look_measure.h"
 #include "runtimes/desktop/sdl/asset_index.h"
 #include "screen_walk.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
@@ -36,12 +36,7 @@ struct label {
   std::string backdrop, text;
 };
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 std::filesystem::path source_dir() { return testing_walk::gallery_dir().parent_path().parent_path(); }
 
@@ -77,13 +72,8 @@ std::string without_group(const std::string& svg, const std::string& id) {
 
 // The image over white, as the canvas shows it.
 std::vector<colour> draw(const std::string& svg, int& w, int& h) {
-  const std::optional<canvas_size> size = svg_nominal_size(svg);
-  if (!size) return {};
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  surface_ptr raw(IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(size->w)), static_cast<int>(std::lround(size->h))));
-  SDL_RWclose(rw);
-  if (!raw) return {};
-  surface_ptr s(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  const surface_ptr s = testing_look::svg_surface(svg);
+  if (!s) return {};
   w = s->w;
   h = s->h;
   std::vector<colour> out;

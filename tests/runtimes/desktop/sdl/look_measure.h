@@ -4,17 +4,23 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/display_list.h"
 #include "runtimes/common/layout/look.h"
+#include "painted_surface.h"
+#include "runtimes/desktop/sdl/asset_index.h"
 #include "runtimes/desktop/sdl/overlay.h"
 #include "runtimes/desktop/sdl/painter.h"
+#include "runtimes/desktop/sdl/sdl_handles.h"
 #include "runtimes/common/posix/assets.h"
 
 namespace corevia::sdl::testing_look {
@@ -48,33 +54,34 @@ struct image {
   colour at(int x, int y) const { return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]; }
 };
 
+// An SVG drawn as the app draws artwork (nanosvg, its nominal size, scale
+// 1), as ARGB8888 pixels; null when it cannot be read.
+inline surface_ptr svg_surface(const std::string& svg) {
+  const std::optional<canvas_size> size = svg_nominal_size(svg);
+  if (!size) return {};
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  surface_ptr raw(IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(size->w)), static_cast<int>(std::lround(size->h))));
+  SDL_RWclose(rw);
+  if (!raw) return {};
+  return surface_ptr(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
 // The painter on a software renderer, as the frame shooter has it.
 class canvas_renderer {
  public:
-  canvas_renderer()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer_(SDL_CreateSoftwareRenderer(surface_.get())),
-        painter_(std::make_unique<painter>(renderer_, asset_folder())) {}
-  ~canvas_renderer() {
-    painter_.reset();
-    SDL_DestroyRenderer(renderer_);
-  }
-  canvas_renderer(const canvas_renderer&) = delete;
-  canvas_renderer& operator=(const canvas_renderer&) = delete;
-
   image render(const display_list& frame, const overlay& over = {}) {
     return render(frame, look::controls(frame), over);
   }
   // Over the given controls of the look rather than the frame's own.
   image render(const display_list& frame, const std::vector<look::control>& under, const overlay& over = {}) {
-    painter_->paint(frame, under, over, letterbox::fit(640, 960));
-    SDL_RenderFlush(renderer_);
+    target_.paint->paint(frame, under, over, letterbox::fit(640, 960));
+    SDL_RenderFlush(target_.renderer);
     image out;
-    out.w = surface_->w;
-    out.h = surface_->h;
+    out.w = target_.surface->w;
+    out.h = target_.surface->h;
     out.px.resize(static_cast<std::size_t>(out.w) * static_cast<std::size_t>(out.h));
     for (int y = 0; y < out.h; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(surface_->pixels) + y * surface_->pitch);
+      const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(target_.surface->pixels) + y * target_.surface->pitch);
       for (int x = 0; x < out.w; ++x) {
         const std::uint32_t p = row[x];
         out.px[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.w) + static_cast<std::size_t>(x)] =
@@ -83,12 +90,10 @@ class canvas_renderer {
     }
     return out;
   }
-  painter& paint() { return *painter_; }
+  painter& paint() { return *target_.paint; }
 
  private:
-  surface_ptr surface_;
-  SDL_Renderer* renderer_;
-  std::unique_ptr<painter> painter_;
+  painted_surface target_;
 };
 
 // The frame with its commands [0, end) less the one at `skip`.

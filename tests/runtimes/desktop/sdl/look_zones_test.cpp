@@ -8,7 +8,6 @@
 // place the screen draws it; a record page's pager label is a button
 // through the control the painter draws behind it. An unbounded side (a
 // band across the whole width) asks nothing of the button on that side.
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "gallery_shots.h"
 #include "look_measure.h"
 #include "runtimes/common/layout/look.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
@@ -105,12 +105,7 @@ const std::map<std::string, const std::vector<zone>*>& screens() {
   return m;
 }
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 // The half-opaque pixels of an image frame drawn centred on (x, y), at
 // scale 1 as the painter places it.
@@ -118,13 +113,8 @@ box artwork_box(const asset_index& assets, std::string_view name, int frame, dou
   const std::filesystem::path* file = assets.file(name, frame);
   if (!file) return {};
   const std::string svg = read_text(*file);
-  const std::optional<canvas_size> size = svg_nominal_size(svg);
-  if (!size) return {};
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  surface_ptr raw(IMG_LoadSizedSVG_RW(rw, static_cast<int>(std::lround(size->w)), static_cast<int>(std::lround(size->h))));
-  SDL_RWclose(rw);
-  if (!raw) return {};
-  surface_ptr s(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  const surface_ptr s = testing_look::svg_surface(svg);
+  if (!s) return {};
   const double left = std::lround(x - s->w / 2.0), top = std::lround(y - s->h / 2.0);
   box b{1e9, -1e9, 1e9, -1e9};
   for (int py = 0; py < s->h; ++py) {

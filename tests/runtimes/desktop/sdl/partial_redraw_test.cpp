@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "painted_surface.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/common/damage.h"
 #include "runtimes/desktop/sdl/frame_output.h"
@@ -84,22 +85,6 @@ std::string describe(const difference& d) {
   return std::to_string(d.pixels) + " pixels differ, by up to " + std::to_string(d.worst) +
          ", first at (" + std::to_string(d.x) + ", " + std::to_string(d.y) + ")";
 }
-
-// A software renderer on a surface of its own, with a painter.
-struct surface_output {
-  surface_output(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer(SDL_CreateSoftwareRenderer(surface.get())),
-        paint(std::make_unique<painter>(renderer, asset_folder())) {}
-  ~surface_output() {
-    paint.reset();
-    SDL_DestroyRenderer(renderer);
-  }
-  letterbox box() const { return letterbox::fit(surface->w, surface->h); }
-  surface_ptr surface;
-  SDL_Renderer* renderer;
-  std::unique_ptr<painter> paint;
-};
 
 // ---- the frames
 
@@ -195,7 +180,7 @@ class PartialRedraw : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(PartialRedraw, UpdateLeavesTheSamePixelsAsAWholePaint) {
   const auto [w, h] = GetParam();
-  surface_output kept(w, h);
+  painted_surface kept(w, h);
   scene s;
   overlay over;
   kept.paint->paint(s.build(), over, kept.box());
@@ -205,7 +190,7 @@ TEST_P(PartialRedraw, UpdateLeavesTheSamePixelsAsAWholePaint) {
     st.change(s, over);
     const std::vector<pixel_rect> drawn = kept.paint->update(s.build(), over, kept.box());
     SDL_RenderFlush(kept.renderer);
-    surface_output fresh(w, h);
+    painted_surface fresh(w, h);
     fresh.paint->paint(s.build(), over, fresh.box());
     SDL_RenderFlush(fresh.renderer);
     const difference d = compare(kept.surface.get(), fresh.surface.get());
@@ -230,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PartialRedraw,
                          });
 
 TEST(PartialRedraw, AnUnchangedFrameDrawsNothing) {
-  surface_output o(640, 960);
+  painted_surface o(640, 960);
   scene s;
   o.paint->paint(s.build(), {}, o.box());
   EXPECT_TRUE(o.paint->update(s.build(), {}, o.box()).empty());
@@ -243,7 +228,7 @@ TEST(PartialRedraw, AnUnchangedFrameDrawsNothing) {
 }
 
 TEST(PartialRedraw, AForgottenPictureIsPaintedWhole) {
-  surface_output o(640, 960);
+  painted_surface o(640, 960);
   scene s;
   o.paint->paint(s.build(), {}, o.box());
   o.paint->forget_picture();
@@ -259,7 +244,7 @@ TEST(PartialRedraw, AForgottenPictureIsPaintedWhole) {
 class FrameOutput : public ::testing::TestWithParam<frame_output::method> {};
 
 TEST_P(FrameOutput, ShowsWhatAWholePaintShows) {
-  surface_output o(1026, 1539);
+  painted_surface o(1026, 1539);
   frame_output out(o.renderer, nullptr, *o.paint, GetParam());
   scene s;
   overlay over;
@@ -268,7 +253,7 @@ TEST_P(FrameOutput, ShowsWhatAWholePaintShows) {
     SCOPED_TRACE(st.what);
     st.change(s, over);
     out.show(s.build(), over);
-    surface_output fresh(1026, 1539);
+    painted_surface fresh(1026, 1539);
     fresh.paint->paint(s.build(), over, fresh.box());
     SDL_RenderFlush(fresh.renderer);
     const difference d = compare(o.surface.get(), fresh.surface.get());
@@ -297,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Methods, FrameOutput,
                          });
 
 TEST(FrameOutput, TheSoftwareRendererKeepsItsPicture) {
-  surface_output o(64, 96);
+  painted_surface o(64, 96);
   EXPECT_EQ(frame_output::best_for(o.renderer), frame_output::method::kept);
 }
 

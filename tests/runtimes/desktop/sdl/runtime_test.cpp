@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -22,26 +23,10 @@
 #include "app/corevia_app.h"
 #include "runtimes/common/posix/assets.h"
 #include "runtimes/common/posix/posix_file_system.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl {
 namespace {
-
-// Forwards frames to the runtime's screen and runs a step at given frames,
-// on the frame loop's own thread.
-class scripted_screen final : public screen {
- public:
-  scripted_screen(screen& inner, std::map<int, std::function<void()>> steps)
-      : inner_(inner), steps_(std::move(steps)) {}
-  void present(const display_list& frame) override {
-    inner_.present(frame);
-    if (const auto it = steps_.find(++frames_); it != steps_.end()) it->second();
-  }
-
- private:
-  screen& inner_;
-  std::map<int, std::function<void()>> steps_;
-  int frames_ = 0;
-};
 
 // The runtime's one window.
 SDL_Window* the_window() {
@@ -82,44 +67,105 @@ void push_quit() {
   SDL_PushEvent(&e);
 }
 
-// The app, awake at every frame: the frames scripted_screen counts are all
+// The app, awake at every frame: the frames scripted_window counts are all
 // drawn.
 class awake_app final : public app_loop {
  public:
-  explicit awake_app(app_loop& inner) : inner_(inner) {}
-  void launch() override { inner_.launch(); }
-  void run_frame(const frame_input& input) override { inner_.run_frame(input); }
-  const display_list& frame() const override { return inner_.frame(); }
-  long long frame_number() const override { return inner_.frame_number(); }
-  bool flush() override { return inner_.flush(); }
-  std::optional<press> press_for_key(app_key key) const override { return inner_.press_for_key(key); }
-  std::string state_text() const override { return inner_.state_text(); }
-  std::string screens_text() const override { return inner_.screens_text(); }
+  explicit awake_app(std::unique_ptr<app_loop> inner) : inner_(std::move(inner)) {}
+  void launch() override { inner_->launch(); }
+  void run_frame(const frame_input& input) override { inner_->run_frame(input); }
+  const display_list& frame() const override { return inner_->frame(); }
+  long long frame_number() const override { return inner_->frame_number(); }
+  bool flush() override { return inner_->flush(); }
+  std::optional<press> press_for_key(app_key key) const override { return inner_->press_for_key(key); }
+  std::string state_text() const override { return inner_->state_text(); }
+  std::string screens_text() const override { return inner_->screens_text(); }
 
  private:
-  app_loop& inner_;
+  std::unique_ptr<app_loop> inner_;
 };
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The app on the runtime as corevia's main composes it, but drawn through
+// `shown`; awake, it runs every frame.
+struct hosted_app {
+  static runtime_parts with_screen(const runtime_parts& parts, screen& shown) {
+    const platform& b = parts.services;
+    return {{b.clock, b.random, shown, b.audio, b.prompt, b.system, b.notify, b.feed, b.ads, b.observer},
+            parts.interstitial,
+            parts.dialog};
+  }
 
-TEST(Runtime, EventsDriveTheAppAndThePrompt) {
-  // No display and no sound card needed (kept when the caller chose others).
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const std::filesystem::path data =
+  hosted_app(runtime& rt, screen& shown, const std::filesystem::path& data, bool awake)
+      : host(with_screen(rt.parts(), shown), fs, data, load_deployment(asset_folder() / "deployment.ini"),
+             [this, awake](const platform& os, save_store& store, deployment config) -> std::unique_ptr<app_loop> {
+               auto made = std::make_unique<corevia_app>(os, store, std::move(config));
+               app = made.get();
+               if (!awake) return made;
+               return std::make_unique<awake_app>(std::move(made));
+             }) {}
+
+  posix_file_system fs;
+  corevia_app* app = nullptr;
+  app_host host;
+};
+
+// The runtime's window on a data folder, with the app hosted on it and
+// this as its screen: it forwards the frames to the window, counts them,
+// and runs `steps` at given frames on the frame loop's own thread.
+class scripted_window final : public screen {
+ public:
+  scripted_window(const std::filesystem::path& data, std::map<int, std::function<void()>> steps, bool awake = true)
+      : rt_({asset_folder(), data, "app"}), steps_(std::move(steps)) {
+    if (!rt_.ok()) return;
+    inner_ = &rt_.parts().services.display;
+    hosted_.emplace(rt_, *this, data, awake);
+  }
+  // False when the runtime opened no window.
+  bool ok() const { return hosted_.has_value(); }
+  corevia_app& app() { return *hosted_->app; }
+  int presents() const { return presents_; }
+  // Until the loop ends; the runtime's exit code.
+  int run() { return rt_.run(hosted_->host); }
+
+  void present(const display_list& frame) override {
+    inner_->present(frame);
+    if (const auto it = steps_.find(++presents_); it != steps_.end()) it->second();
+  }
+
+ private:
+  runtime rt_;
+  std::map<int, std::function<void()>> steps_;
+  std::atomic<int> presents_{0};
+  screen* inner_ = nullptr;
+  std::optional<hosted_app> hosted_;
+};
+
+using corevia::testing::read_text;
+
+class Runtime : public ::testing::Test {
+ protected:
+  Runtime() {
+    // No display and no sound card needed (kept when the caller chose others).
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  ~Runtime() override { std::filesystem::remove_all(data_); }
+  // The test's data folder, made empty.
+  const std::filesystem::path& empty_data() {
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_);
+    return data_;
+  }
+
+ private:
+  const std::filesystem::path data_ =
       std::filesystem::temp_directory_path() / ("corevia-runtime-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
+};
+
+TEST_F(Runtime, EventsDriveTheAppAndThePrompt) {
+  const std::filesystem::path& data = empty_data();
   {
-    runtime rt({asset_folder(), data, "app"});
-    ASSERT_TRUE(rt.ok());
-    const platform base = rt.services();
-    scripted_screen shown(base.display, {
+    scripted_window w(data, {
         // The main menu's lock is open after 15 frames: Start Training.
         {20, [] { push_click(320, 550); }},
         // The fitness test shows: a press in the overview's "start today"
@@ -130,30 +176,22 @@ TEST(Runtime, EventsDriveTheAppAndThePrompt) {
         {34, [] { push_key(SDLK_RETURN); }},
         {40, [] { push_quit(); }},
     });
-    const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
-                      base.notify, base.feed, base.ads, base.observer};
-    posix_file_system fs;
-    save_store store(fs, data);
-    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-    awake_app awake(a);
-    EXPECT_EQ(rt.run(awake), 0);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.run(), 0);
     // On the overview, not the set screen; placed by the answer 15 (the
     // first digit replaced the default 10: "1015" would place at 113).
-    EXPECT_EQ(a.shell().current_scene(), scene::training);
-    EXPECT_EQ(a.shell().live_kinds(), std::vector<std::string_view>{"training_control"});
+    EXPECT_EQ(w.app().shell().current_scene(), scene::training);
+    EXPECT_EQ(w.app().shell().live_kinds(), std::vector<std::string_view>{"training_control"});
   }
   const std::string save = read_text(data / "savedata.ini");
   EXPECT_NE(save.find("Firsttime=0"), std::string::npos) << save;
   EXPECT_NE(save.find("Progress=112"), std::string::npos) << save;
-  std::filesystem::remove_all(data);
 }
 
 // However the loop is told to end (the window closed, SIGTERM, SIGINT), the
 // runtime makes the last save before it returns: with a folder in the save
 // file's place, the fitness test's placement waits in the side file.
-TEST(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+TEST_F(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
   const std::pair<const char*, std::function<void()>> ends[] = {
       {"window closed", [] { push_quit(); }},
       {"SIGTERM", [] { ::kill(::getpid(), SIGTERM); }},
@@ -161,85 +199,48 @@ TEST(Runtime, TheLastSaveIsTriedHoweverTheLoopEnds) {
   };
   for (const auto& [name, end] : ends) {
     SCOPED_TRACE(name);
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("corevia-runtime-end-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const std::filesystem::path& data = empty_data();
     std::filesystem::create_directories(data / "savedata.ini");
     {
-      runtime rt({asset_folder(), data, "app"});
-      ASSERT_TRUE(rt.ok());
-      const platform base = rt.services();
-      scripted_screen shown(base.display, {
+      scripted_window w(data, {
           {20, [] { push_click(320, 550); }},
           {30, [] { push_key(SDLK_3); }},
           {31, [] { push_key(SDLK_0); }},
           {32, [] { push_key(SDLK_RETURN); }},
           {40, end},
       });
-      const platform os{base.clock, base.random, shown, base.audio, base.prompt, base.system,
-                        base.notify, base.feed, base.ads, base.observer};
-      posix_file_system fs;
-      save_store store(fs, data);
-      corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-      awake_app awake(a);
-      EXPECT_EQ(rt.run(awake), 0);
+      ASSERT_TRUE(w.ok());
+      EXPECT_EQ(w.run(), 0);
     }
     const std::string side = read_text(data / "savedata.ini.pending");
     EXPECT_NE(side.find("place 113\n"), std::string::npos) << side;
-    std::filesystem::remove_all(data);
   }
 }
 
-TEST(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) {
-  ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("corevia-runtime-still-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(data);
-  std::filesystem::create_directories(data);
-  {
-    runtime rt({asset_folder(), data, "app"});
-    ASSERT_TRUE(rt.ok());
-    const platform base = rt.services();
-    std::atomic<int> presents{0};
-    // The main menu's lock is open after 15 frames: Settings.
-    scripted_screen shown(base.display, {{20, [] { push_click(320, 850); }}});
-    struct counting final : screen {
-      counting(screen& inner, std::atomic<int>& n) : inner(inner), n(n) {}
-      void present(const display_list& frame) override {
-        ++n;
-        inner.present(frame);
-      }
-      screen& inner;
-      std::atomic<int>& n;
-    } counted(shown, presents);
-    const platform os{base.clock, base.random, counted, base.audio, base.prompt, base.system,
-                      base.notify, base.feed, base.ads, base.observer};
-    posix_file_system fs;
-    save_store store(fs, data);
-    corevia_app a(os, store, load_deployment(asset_folder() / "deployment.ini"));
-    int still_from = 0, still_to = 0;
-    std::thread clock([&] {
-      // The settings screen is still once its lock is open (about 1.3 s).
-      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-      still_from = presents;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      still_to = presents;
-      push_click(320, 850);  // Main Menu: the app runs again
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      push_quit();
-    });
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(rt.run(a), 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    clock.join();
-    EXPECT_EQ(still_to, still_from) << "the still screen drew no frame in 1.5 s";
-    EXPECT_LT(still_from, 60) << "the frames after the lock opened were not run";
-    EXPECT_EQ(a.shell().current_scene(), scene::start) << "the press after the sleep reached the app";
-    // The frames owed were passed: the frame count keeps the wall clock's time.
-    EXPECT_NEAR(static_cast<double>(a.frame_number()), seconds * 30, 10);
-  }
-  std::filesystem::remove_all(data);
+TEST_F(Runtime, AStillScreenIsNotDrawnAgainAndItsFramesAreOwedUntilAPressWakesIt) {
+  // The main menu's lock is open after 15 frames: Settings.
+  scripted_window w(empty_data(), {{20, [] { push_click(320, 850); }}}, /*awake=*/false);
+  ASSERT_TRUE(w.ok());
+  int still_from = 0, still_to = 0;
+  std::thread clock([&] {
+    // The settings screen is still once its lock is open (about 1.3 s).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    still_from = w.presents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    still_to = w.presents();
+    push_click(320, 850);  // Main Menu: the app runs again
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    push_quit();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(w.run(), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  clock.join();
+  EXPECT_EQ(still_to, still_from) << "the still screen drew no frame in 1.5 s";
+  EXPECT_LT(still_from, 60) << "the frames after the lock opened were not run";
+  EXPECT_EQ(w.app().shell().current_scene(), scene::start) << "the press after the sleep reached the app";
+  // The frames owed were passed: the frame count keeps the wall clock's time.
+  EXPECT_NEAR(static_cast<double>(w.app().frame_number()), seconds * 30, 10);
 }
 
 }  // namespace

@@ -9,17 +9,13 @@
 
 #include "app/corevia_app.h"
 #include "runtimes/headless/play.h"
+#include "tests/runtimes/desktop/text_file.h"
 
 namespace corevia::sdl::testing_walk {
 
 namespace {
 
-std::string read_text(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using corevia::testing::read_text;
 
 // Shell-like words: spaces separate, double quotes group.
 std::vector<std::string> words(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "painted_surface.h"
 #include "runtimes/desktop/sdl/dialog_painter.h"
 #include "runtimes/desktop/sdl/number_entry.h"
 #include "runtimes/desktop/sdl/painter.h"
@@ -16,21 +17,6 @@ namespace {
 
 using testing_walk::walk_all;
 
-// A painter on a software renderer, as the frame shooter has it.
-struct offscreen {
-  offscreen()
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, 640, 960, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer(SDL_CreateSoftwareRenderer(surface.get())),
-        paint(std::make_unique<painter>(renderer, asset_folder())) {}
-  ~offscreen() {
-    paint.reset();
-    SDL_DestroyRenderer(renderer);
-  }
-  surface_ptr surface;
-  SDL_Renderer* renderer;
-  std::unique_ptr<painter> paint;
-};
-
 TEST(Screens, TheWalkReachesScreens) {
   const auto& w = walk_all();
   EXPECT_TRUE(w.failures.empty()) << ::testing::PrintToString(w.failures);
@@ -40,7 +26,7 @@ TEST(Screens, TheWalkReachesScreens) {
 }
 
 TEST(Screens, EveryDrawnImageHasArtworkForItsFrame) {
-  offscreen o;
+  painted_surface o;
   for (const auto& [key, script] : walk_all().images) {
     const auto& [name, frame] = key;
     SCOPED_TRACE(name + " frame " + std::to_string(frame) + " (first drawn by " + script + ")");

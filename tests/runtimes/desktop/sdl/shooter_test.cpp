@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "painted_surface.h"
 #include "platform/frame_shooter.h"
 #include "runtimes/common/house_ads.h"
 #include "runtimes/desktop/sdl/number_entry.h"
@@ -21,6 +22,7 @@ struct rgb {
 
 class picture {
  public:
+  picture() = default;  // none
   explicit picture(const std::filesystem::path& png)
       : s_(SDL_ConvertSurfaceFormat(surface_ptr(IMG_Load(png.c_str())).get(), SDL_PIXELFORMAT_ARGB8888, 0)) {}
   explicit picture(SDL_Surface* s) : s_(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {}
@@ -49,20 +51,24 @@ class picture {
 
 bool is_white(rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
-std::filesystem::path temp_png(const std::string& name) {
-  return std::filesystem::temp_directory_path() / ("corevia-shot-" + std::to_string(::getpid()) + "-" + name + ".png");
+// The frame shooter's PNG of `frame`, read back (not ok() when no shooter
+// is made, the shot fails or its file cannot be read).
+picture shot(const display_list& frame, const prompt_view* prompt = nullptr) {
+  const auto shooter = make_frame_shooter(asset_folder());
+  if (!shooter) return {};
+  const std::filesystem::path png =
+      std::filesystem::temp_directory_path() / ("corevia-shot-" + std::to_string(::getpid()) + ".png");
+  if (!shooter->shoot(frame, prompt, png)) return {};
+  picture p(png);
+  std::filesystem::remove(png);
+  return p;
 }
 
 TEST(FrameShooter, DrawsTheFrameAtCanvasSize) {
-  const auto shooter = make_frame_shooter(asset_folder());
-  ASSERT_NE(shooter, nullptr);
   display_list frame;
   frame.add_text({font_slot::title, text_align::center, kBlack, 320, 100, "Corevia"});
   frame.add_image({"training", 0, 320, 550});
-  const auto png = temp_png("frame");
-  ASSERT_TRUE(shooter->shoot(frame, nullptr, png));
-  const picture p(png);
-  std::filesystem::remove(png);
+  const picture p = shot(frame);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p.w(), 640);
   EXPECT_EQ(p.h(), 960);
@@ -76,14 +82,9 @@ TEST(FrameShooter, DrawsTheFrameAtCanvasSize) {
 }
 
 TEST(FrameShooter, MissingArtworkShowsAPlaceholder) {
-  const auto shooter = make_frame_shooter(asset_folder());
-  ASSERT_NE(shooter, nullptr);
   display_list frame;
   frame.add_image({"no_such_image", 0, 320, 480});
-  const auto png = temp_png("placeholder");
-  ASSERT_TRUE(shooter->shoot(frame, nullptr, png));
-  const picture p(png);
-  std::filesystem::remove(png);
+  const picture p = shot(frame);
   ASSERT_TRUE(p.ok());
   // A 120 x 60 magenta box centred on (320, 480): edges at x 260 and 379.
   const rgb edge = p.at(261, 480);
@@ -96,15 +97,10 @@ TEST(FrameShooter, MissingArtworkShowsAPlaceholder) {
 }
 
 TEST(FrameShooter, PromptDrawsOverTheFrame) {
-  const auto shooter = make_frame_shooter(asset_folder());
-  ASSERT_NE(shooter, nullptr);
   display_list frame;
   frame.add_text({font_slot::title, text_align::center, kBlack, 320, 60, "Corevia"});
   const prompt_view prompt{"How many sit ups?\r\n\r\nTotal:", "10"};
-  const auto png = temp_png("prompt");
-  ASSERT_TRUE(shooter->shoot(frame, &prompt, png));
-  const picture p(png);
-  std::filesystem::remove(png);
+  const picture p = shot(frame, &prompt);
   ASSERT_TRUE(p.ok());
   // The backdrop dims the frame outside the panel with the app's navy
   // tint, and the frame shows through it.
@@ -129,23 +125,13 @@ TEST(FrameShooter, PromptDrawsOverTheFrame) {
 }
 
 // The painter straight on a software renderer of any output size.
-struct output {
-  output(int w, int h)
-      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
-        renderer(SDL_CreateSoftwareRenderer(surface.get())),
-        paint(std::make_unique<painter>(renderer, asset_folder())) {}
-  ~output() {
-    paint.reset();
-    SDL_DestroyRenderer(renderer);
-  }
+struct output : painted_surface {
+  using painted_surface::painted_surface;
   picture draw(const display_list& frame, const overlay& over = {}) {
-    paint->paint(frame, over, letterbox::fit(surface->w, surface->h));
+    paint->paint(frame, over, box());
     SDL_RenderFlush(renderer);
     return picture(surface.get());
   }
-  surface_ptr surface;
-  SDL_Renderer* renderer;
-  std::unique_ptr<painter> paint;
 };
 
 TEST(Painter, NothingDrawsIntoTheBars) {

@@ -1,4 +1,5 @@
 #include "runtimes/desktop/sdl/sound_device.h"
+#include "tests/runtimes/desktop/scoped_env.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -27,22 +28,7 @@ TEST(MixVoices, AddsClipsAndDropsWhatHasPlayed) {
   EXPECT_TRUE(voices.empty());
 }
 
-// Sets an environment variable for one scope.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) saved_ = before;
-    ::setenv(name, value, 1);
-  }
-  ~scoped_env() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using corevia::testing::scoped_env;
 
 TEST(SoundDevice, OpensAtTheFirstSoundAndClosesWhenQuiet) {
   const scoped_env driver("SDL_AUDIODRIVER", "dummy");

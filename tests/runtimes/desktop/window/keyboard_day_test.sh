@@ -7,35 +7,12 @@
 #   keyboard_day_test.sh PATH/TO/corevia
 set -euo pipefail
 corevia="$(readlink -f "$1")"
-for tool in Xvfb xdotool xdpyinfo xwd xwdtopnm pnmtopng; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../session.sh"
+session_needs Xvfb xdotool xdpyinfo xwd xwdtopnm pnmtopng
+session_begin
 fail() { echo "FAIL: $*"; cat "$work/corevia.log" 2>/dev/null || true; exit 1; }
 
-# An X server that answers; on a busy machine one may give up while
-# starting, so it gets three tries.
-for try in 1 2 3; do
-  : > "$work/display"
-  exec 3> "$work/display"
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 720x1080x24 >> "$work/xvfb.log" 2>&1 &
-  x=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=":$(head -n1 "$work/display")"
-  for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
-  if xdpyinfo >/dev/null 2>&1; then pids+=("$x"); break; fi
-  kill "$x" 2>/dev/null || true
-  wait "$x" 2>/dev/null || true
-done
-xdpyinfo >/dev/null 2>&1 || fail "no X server"
+start_x 720x1080x24
 
 mkdir -p "$work/data" "$work/config" "$work/run"
 chmod 700 "$work/run"

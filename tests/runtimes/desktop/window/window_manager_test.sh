@@ -15,9 +15,8 @@
 # tree. Run as root, the test runs itself again as nobody (setpriv).
 set -euo pipefail
 corevia="$(readlink -f "$1")"
-for tool in Xvfb xdotool openbox wmctrl xprop xmessage dbus-daemon dbus-send dunst; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
+source "$(dirname "$0")/../session.sh"
+session_needs Xvfb xdpyinfo xdotool openbox wmctrl xprop xmessage dbus-daemon dbus-send dunst
 
 if [ "$(id -u)" -eq 0 ]; then
   # The programs and their assets are copied where that user may read them.
@@ -29,23 +28,16 @@ if [ "$(id -u)" -eq 0 ]; then
   assets="$(readlink -f "$bin/assets" 2>/dev/null || true)"
   [ -d "$assets" ] || assets="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../../../assets" && pwd)"
   cp -r "$assets" "$shared/bin/assets"
-  cp "$0" "$shared/test.sh"
+  copy="$(session_copy "$shared")"
   chmod -R a+rX "$shared"
   # A sanitized build keeps its options.
   setpriv --reuid=65534 --regid=65534 --clear-groups \
     env -i PATH="$PATH" HOME=/nonexistent COREVIA_SHOTS="${COREVIA_SHOTS:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
-    bash "$shared/test.sh" "$shared/bin/corevia"
+    bash "$copy" "$shared/bin/corevia"
   exit 0
 fi
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+session_begin
 fail() {
   echo "FAIL: $*"
   for f in corevia.log second.log dunst.log openbox.log xvfb.log; do
@@ -60,39 +52,8 @@ export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR
 export HOME="$work/home" SDL_AUDIODRIVER=dummy
 save="$work/data/corevia/savedata.ini"
 
-# An X server that answers. Servers started at the same moment (other
-# tests) can race for a number, and this Xvfb keeps no lock files: a number
-# drawn at random, and the server ours only if it still runs once it
-# answers; ten tries.
-x_answers() { xprop -root > /dev/null 2>&1; }
-for try in $(seq 10); do
-  export DISPLAY=":$((RANDOM % 30000 + 1000))"
-  Xvfb "$DISPLAY" -nolisten tcp -noreset -screen 0 1080x1920x24 >> "$work/xvfb.log" 2>&1 &
-  x=$!
-  for _ in $(seq 200); do x_answers && break; kill -0 "$x" 2>/dev/null || break; sleep 0.05; done
-  if x_answers && sleep 0.3 && kill -0 "$x" 2>/dev/null; then pids+=("$x"); break; fi
-  echo "the X server did not answer (try $try)"
-  kill "$x" 2>/dev/null || true
-  wait "$x" 2>/dev/null || true
-done
-x_answers || fail "no X server"
-
-cat > "$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --nofork --config-file="$work/bus.conf" > "$work/bus.log" 2>&1 &
-pids+=($!)
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
-for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
+start_x 1080x1920x24
+start_bus
 
 for _ in 1 2 3; do
   openbox >> "$work/openbox.log" 2>&1 &
@@ -106,15 +67,7 @@ for _ in 1 2 3; do
 done
 wmctrl -m > /dev/null 2>&1 || fail "openbox did not start"
 
-printf '[global]\n    follow = none\n' > "$work/dunstrc"
-dunst -conf "$work/dunstrc" -print > "$work/dunst.log" 2> "$work/dunst.err" &
-pids+=($!)
-for _ in $(seq 200); do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
-    grep -q "boolean true" && break
-  sleep 0.05
-done
+start_daemon
 
 # The windows called Corevia, one id a line.
 windows() { xdotool search --name '^Corevia$' 2>/dev/null || true; }

@@ -9,17 +9,9 @@
 #   window_test.sh PATH/TO/corevia
 set -euo pipefail
 corevia="$(readlink -f "$1")"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed"; exit 77; }
-done
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../session.sh"
+session_needs Xvfb xdpyinfo xdotool
+session_begin
 fail() {
   echo "FAIL: $*"
   cat "$work/corevia.log" 2>/dev/null || true
@@ -27,33 +19,6 @@ fail() {
   exit 1
 }
 
-# An X server of the given size that answers, as DISPLAY. Servers started
-# at the same moment (other tests) can race for a number, and this Xvfb
-# keeps no lock files: a number drawn at random, and the server ours only
-# if it still runs once it answers; ten tries.
-start_x() {
-  local try x
-  for try in $(seq 10); do
-    export DISPLAY=":$((RANDOM % 30000 + 1000))"
-    Xvfb "$DISPLAY" -nolisten tcp -noreset -screen 0 "$1" >> "$work/xvfb.log" 2>&1 &
-    x=$!
-    for _ in $(seq 200); do
-      if xdotool getdisplaygeometry > /dev/null 2>&1; then
-        sleep 0.3
-        if kill -0 "$x" 2>/dev/null; then
-          pids+=("$x")
-          return 0
-        fi
-        break
-      fi
-      kill -0 "$x" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$x" 2>/dev/null || true
-    wait "$x" 2>/dev/null || true
-  done
-  fail "no X server"
-}
 start_x 1080x1920x24
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work" SDL_AUDIODRIVER=dummy
 

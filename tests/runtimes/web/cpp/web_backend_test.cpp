@@ -280,9 +280,8 @@ struct web_app {
   page_store files;
   image_book images;
   std::unique_ptr<web_runtime> runtime;
-  std::unique_ptr<platform> os;
-  std::unique_ptr<save_store> store;
-  std::unique_ptr<app_loop> app;
+  std::unique_ptr<app_host> host;
+  app_loop* app = nullptr;
   static constexpr double kStartMs = 1772735400000;  // 2026-03-05 18:30:00 UTC
   double now_ms = kStartMs;
   long long due = 0;  // frames of the wall clock since the launch
@@ -291,11 +290,10 @@ struct web_app {
     web_options o;
     o.local_now = [] { return to_date_time({2026, 3, 5, 18, 30, 0}); };
     runtime = std::make_unique<web_runtime>(page, page, files.files, images, o);
-    os = std::make_unique<platform>(runtime->services());
-    store = std::make_unique<save_store>(files.files, "/data");
-    app = make_corevia(*os, *store, d);
+    host = std::make_unique<app_host>(runtime->parts(), files.files, "/data", d, make_corevia);
+    app = &host->app();
     runtime->resize(width, height);
-    runtime->launch(*app, now_ms);
+    runtime->launch(*host, now_ms);
   }
   void frames(int n) {
     due += n;
@@ -541,28 +539,6 @@ TEST(WebReminders, KeptInTheFileShownOnceAndDamagedLinesSkipped) {
   EXPECT_TRUE(after.pending().empty());
   EXPECT_EQ(reminder_book::parse("corevia-reminders 1\nnot a number\ta\tb\tc\n1\tonly two\n2\tt\tm\td\n").size(), 1u);
   EXPECT_TRUE(reminder_book::parse("something else\n1\tt\tm\td\n").empty());
-}
-
-TEST(HouseAds, ReadyOnceTheCreativeIsInAndAPressClosesIt) {
-  house_ads ads;
-  ads.load_interstitial();
-  EXPECT_FALSE(ads.load_wanted());  // not initialised: no ads
-  ads.init("app");
-  ads.add_banner("banner", 1);
-  EXPECT_TRUE(ads.banner_shown());
-  ads.load_interstitial();
-  EXPECT_TRUE(ads.load_wanted());
-  EXPECT_EQ(ads.interstitial_status(), "Not ready");
-  ads.load_finished(true);
-  EXPECT_EQ(ads.interstitial_status(), "Ready");
-  ads.show_interstitial();
-  EXPECT_TRUE(ads.interstitial_shown());
-  ads.load_interstitial();  // asked again while it shows: loads after it closes
-  EXPECT_TRUE(ads.take_press());
-  EXPECT_TRUE(ads.load_wanted());
-  EXPECT_FALSE(ads.take_press());
-  ads.init("");
-  EXPECT_FALSE(ads.banner_shown());
 }
 
 TEST(WebServices, IosFromTheUserAgentAndOnlyWebAddressesOpen) {

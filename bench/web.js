@@ -22,6 +22,7 @@
 //
 //   bench/web.js        (after tools/web --build; tools/install-web-deps test)
 //   bench/web.js --first-frame   only the rows against the bare page
+//     [--against DIST[,DIST]] [--runs N] [--ranges]   other builds in the same rounds
 'use strict';
 
 const { spawn } = require('node:child_process');
@@ -35,8 +36,8 @@ const RUNS = 5;
 const WINDOW_S = 15;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-async function tallyServer() {
-  const child = spawn('/usr/bin/python3', [path.join(h.ROOT, 'runtimes', 'web', 'build', 'serve.py'), h.DIST,
+async function tallyServer(dist = h.DIST) {
+  const child = spawn('/usr/bin/python3', [path.join(h.ROOT, 'runtimes', 'web', 'build', 'serve.py'), dist,
     '--port', '0', '--quiet', '--tally'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const sent = [];
   const url = await new Promise((resolve) => {
@@ -162,8 +163,9 @@ ${loop ? '(function f() { requestAnimationFrame(f); })();' : ''}</script></body>
 // interleaved: a 640 x 960 canvas drawing one of the app's SVGs and a text,
 // served the same way. At 4x CPU throttling, with no network throttling and
 // with a slow 4G profile (150 ms, 1.6 Mbit/s down, 750 kbit/s up). The goal
-// is at most 1.3x the bare page's.
-async function firstFrameAgainstBare(runs = 7) {
+// is at most 1.3x the bare page's. `against`: other builds' dists (earlier
+// ones), run in the same rounds.
+async function firstFrameAgainstBare(runs = 7, against = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-bare-'));
   fs.copyFileSync(path.join(h.ROOT, 'assets', 'images', 'icon-0.svg'), path.join(dir, 'icon.svg'));
   fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><meta name="viewport" content="width=device-width">
@@ -179,13 +181,20 @@ img.onload = () => {
 img.src = 'icon.svg';`);
   const bareServer = await h.serve(dir);
   const app = await tallyServer();
+  const others = [];
+  for (const dist of against) others.push({ dist, server: await tallyServer(dist) });
   const rows = [];
   try {
     for (const [net, conditions] of [['no network throttle', null],
       ['slow 4G', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }]]) {
       const times = { app: [], bare: [] };
+      const visits = [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']];
+      for (const o of others) {
+        times[o.dist] = [];
+        visits.push([o.dist, o.server.url, 'corevia-first-frame']);
+      }
       for (let i = 0; i < runs; ++i) {
-        for (const [which, url, mark] of [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']]) {
+        for (const [which, url, mark] of visits) {
           const browser = await h.launch(h.profile());
           const page = await browser.newPage();
           await page.emulate({ viewport: h.PHONE, userAgent: await browser.userAgent() });
@@ -202,21 +211,36 @@ img.src = 'icon.svg';`);
         }
       }
       const a = median(times.app), b = median(times.bare);
+      const range = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
       rows.push([`first drawn frame, cold, 4x CPU, ${net}: app / bare canvas page`,
-        `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x']);
+        `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x' + (a / b <= 1.3 ? '' : ' NO')]);
+      if (process.argv.includes('--ranges')) {
+        rows.push([`  ranges of ${runs}: app ${range(times.app)}, bare ${range(times.bare)}` +
+          others.map((o) => `, ${o.dist} ${range(times[o.dist])}`).join(''), '', '']);
+      }
+      for (const o of others) {
+        const c = median(times[o.dist]);
+        rows.push([`first drawn frame, cold, 4x CPU, ${net}: ${o.dist} / bare canvas page`,
+          `${c.toFixed(0)} / ${b.toFixed(0)} ms = ${(c / b).toFixed(2)}x`, '-']);
+      }
     }
   } finally {
     bareServer.close();
     app.close();
+    for (const o of others) o.server.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
   return rows;
 }
 
 async function main() {
-  // --first-frame: only the first frame against the bare page (a minute or two).
+  // --first-frame: only the first frame against the bare page (a minute or
+  // two); --against DIST[,DIST]: other builds too, in the same rounds; --runs N;
+  // --ranges: each one's fastest and slowest.
   if (process.argv.includes('--first-frame')) {
-    for (const [a, b, c] of await firstFrameAgainstBare()) console.log(`${a}  ${b}  ${c}`);
+    const arg = (name) => { const i = process.argv.indexOf(name); return i > 0 ? process.argv[i + 1] : null; };
+    const rows = await firstFrameAgainstBare(Number(arg('--runs')) || 7, arg('--against') ? arg('--against').split(',') : []);
+    for (const [a, b, c] of rows) console.log(`${a}  ${b}  ${c}`);
     return;
   }
   const server = await tallyServer();

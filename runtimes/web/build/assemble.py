@@ -8,7 +8,8 @@ deployment file; subsets DejaVu to the characters the app draws (WOFF2);
 renders the manifest's icons from the project's own icon SVG (rsvg-convert);
 lists the pictures with their sizes (assets.json); writes the service
 worker with the build's name and files; and puts a gzip copy beside each
-file that compresses, for servers that send them (runtimes/web/build/serve.py).
+file that compresses, and a brotli one, for servers that send them
+(runtimes/web/build/serve.py).
 Run with Debian's /usr/bin/python3 (python3-fonttools, python3-brotli).
 """
 import gzip
@@ -109,6 +110,59 @@ def icons(dist):
     scratch.unlink()
 
 
+# The screen the app opens on: its pictures are asked for with the page,
+# in parallel with the wasm, rather than once the app first draws.
+FIRST_SCREEN = ROOT / "src" / "menu" / "start_control.cpp"
+
+
+def first_pictures(listed):
+    """The files of the pictures the first screen draws: the first frame of
+    each (its other frames come with the app's first draw)."""
+    names = set(re.findall(r'\bimage\("([^"]+)"', FIRST_SCREEN.read_text()))
+    return [i["file"] for i in listed if i["name"] in names and i["frame"] == 0]
+
+
+def bundle_scripts(dist):
+    """The page's own deferred scripts as one file, page.js, in their order:
+    one request instead of ten (a page on HTTP/1.1 has six connections).
+    They are all strict, so one 'use strict' at the top keeps them so; the
+    emscripten glue stays apart. A file the worker imports stays in dist."""
+    page = dist / "index.html"
+    text = page.read_text()
+    tags = re.findall(r'<script src="([^"]+)" defer></script>\n', text)
+    own = [t for t in tags if t != "corevia.js"]
+    for t in own:
+        code = re.sub(r"\A(\s*//[^\n]*\n|\s*/\*.*?\*/)*", "", (dist / t).read_text(), flags=re.S)
+        if not code.lstrip().startswith("'use strict';"):
+            sys.exit("assemble: %s is not strict: it cannot join page.js" % t)
+    (dist / "page.js").write_text("'use strict';\n" + "".join(
+        "// %s\n%s\n" % (t, (dist / t).read_text()) for t in own))
+    imported = set(re.findall(r"'([^']+\.js)'", re.search(r"importScripts\(([^)]*)\)",
+                   (ROOT / "runtimes" / "web" / "page" / "sw.js").read_text()).group(1)))
+    for t in own:
+        text = text.replace('<script src="%s" defer></script>\n' % t,
+                            '<script src="page.js" defer></script>\n' if t == own[0] else "", 1)
+        if t not in imported:
+            (dist / t).unlink()
+    page.write_text(text)
+    return ["corevia.js", "page.js"]
+
+
+def preload_first(dist, scripts, pictures):
+    """Preload links in dist/index.html: the scripts (otherwise asked for
+    last, at a low priority), the deployment file, the first screen's
+    pictures."""
+    page = dist / "index.html"
+    links = "".join('<link rel="preload" href="%s" as="script">\n' % f for f in scripts)
+    links += '<link rel="preload" href="deployment.ini" as="fetch" crossorigin>\n'
+    links += "".join('<link rel="preload" href="%s" as="image" type="image/svg+xml">\n' % f for f in pictures)
+    text = page.read_text()
+    anchor = '<link rel="stylesheet"'
+    if anchor not in text:
+        sys.exit("assemble: index.html has no stylesheet link to put the preloads before")
+    page.write_text(text.replace(anchor, links + anchor, 1))
+
+
 def version():
     m = re.search(r"project\(corevia VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text())
     return m.group(1) if m else "unknown"
@@ -126,7 +180,9 @@ def main():
     for name in ("corevia.js", "corevia.wasm"):
         shutil.copyfile(build / name, dist / name)
     shutil.copyfile(ROOT / "assets" / "deployment.ini", dist / "deployment.ini")
-    (dist / "assets.json").write_text(json.dumps({"images": images(dist)}, indent=1))
+    listed = images(dist)
+    (dist / "assets.json").write_text(json.dumps({"images": listed}, indent=1))
+    preload_first(dist, bundle_scripts(dist), first_pictures(listed))
     fonts(dist)
     icons(dist)
 
@@ -148,13 +204,17 @@ def main():
     worker = worker.replace("@BUILD@", build_id).replace("@FILES@", json.dumps(manifest, separators=(",", ":")))
     (dist / "sw.js").write_text(worker)
 
+    import brotli
     for p in list(dist.rglob("*")):
         if p.is_file() and p.suffix in COMPRESSIBLE:
             data = p.read_bytes()
-            packed = gzip.compress(data, compresslevel=9, mtime=0)
-            if len(packed) < len(data):
-                Path(str(p) + ".gz").write_bytes(packed)
-    total = sum(p.stat().st_size for p in dist.rglob("*") if p.is_file() and p.suffix != ".gz")
+            # Brotli for the browsers that take it (the wasm: a sixth
+            # smaller than gzip), gzip for the others.
+            for suffix, packed in ((".gz", gzip.compress(data, compresslevel=9, mtime=0)),
+                                   (".br", brotli.compress(data, quality=11))):
+                if len(packed) < len(data):
+                    Path(str(p) + suffix).write_bytes(packed)
+    total = sum(p.stat().st_size for p in dist.rglob("*") if p.is_file() and p.suffix not in (".gz", ".br"))
     print("web: %s, build %s, %d files, %.0f kB" % (dist, build_id, len(files) + 1, total / 1000))
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Serves build/web/dist as a static host does: the right types, gzip where
-the browser takes it (the .gz copies assemble.py made), revalidation on
-every visit. Not for production: put dist/ on any HTTPS host.
+"""Serves build/web/dist as a static host does: the right types, brotli or
+gzip where the browser takes it (the .br and .gz copies assemble.py made),
+revalidation on every visit. Not for production: put dist/ on any HTTPS host.
 
   serve.py DIST [--host 127.0.0.1] [--port 8080] [--quiet] [--tally]
 
@@ -47,14 +47,16 @@ def handler(root, quiet, tally):
 
         def send(self, body):
             file = self.file_for()
-            if not os.path.isfile(file) or file.endswith(".gz"):
+            if not os.path.isfile(file) or file.endswith((".gz", ".br")):
                 self.send_response(404)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
-            packed = file + ".gz"
-            gz = "gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(packed)
-            with open(packed if gz else file, "rb") as f:
+            # Brotli where the browser takes it, else gzip, else as it is.
+            taken = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
+            coding = next((c for c, suffix in (("br", ".br"), ("gzip", ".gz"))
+                           if c in taken and os.path.isfile(file + suffix)), None)
+            with open(file + {"br": ".br", "gzip": ".gz"}[coding] if coding else file, "rb") as f:
                 data = f.read()
             self.send_response(200)
             self.send_header("Content-Type", TYPES.get(os.path.splitext(file)[1], "application/octet-stream"))
@@ -63,8 +65,8 @@ def handler(root, quiet, tally):
             self.send_header("Vary", "Accept-Encoding")
             self.send_header("Content-Security-Policy", POLICY)
             self.send_header("X-Content-Type-Options", "nosniff")
-            if gz:
-                self.send_header("Content-Encoding", "gzip")
+            if coding:
+                self.send_header("Content-Encoding", coding)
             self.end_headers()
             if body:
                 self.wfile.write(data)

@@ -36,7 +36,7 @@
   const images = [];  // by id: { file, img, ready }
   let clipped = false;
   // A frame drawn with a picture still loading is drawn again once it is in.
-  let missing = 0, firstMarked = false;
+  let missing = 0, firstPainted = false, firstMarked = false;
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
@@ -47,9 +47,26 @@
     images.forEach((other, i) => { if (other.name === entry.name) loadImage(other, i); });
   }
 
+  // The first screen's pictures, preloaded by index.html, are taken in at
+  // once: in by the app's first draw, that frame is its first whole one.
+  const early = new Map();
+  for (const link of document.querySelectorAll('link[rel="preload"][as="image"]')) {
+    const img = new Image();
+    img.src = link.getAttribute('href');
+    early.set(link.getAttribute('href'), img);
+  }
+
   function loadImage(entry, id) {
     if (entry.img) return;
-    const img = new Image();
+    let img = early.get(entry.file);
+    early.delete(entry.file);
+    if (img && img.complete && img.naturalWidth > 0) {
+      entry.img = img;
+      entry.ready = true;
+      Module._cv_image_loaded(id);
+      return;
+    }
+    if (!img || img.complete) img = new Image();
     img.addEventListener('load', () => {
       entry.ready = true;
       Module._cv_image_loaded(id);
@@ -58,7 +75,7 @@
     // A failed load may be retried by the next frame that wants it.
     img.addEventListener('error', () => { if (entry.img === img) entry.img = null; });
     entry.img = img;
-    img.src = entry.file;
+    if (!img.src) img.src = entry.file;
   }
 
   const surface = {
@@ -110,11 +127,19 @@
     end() {
       if (clipped) ctx.restore();
       clipped = false;
-      if (!missing && !firstMarked) {
-        firstMarked = true;
-        performance.mark('corevia-first-frame');
+      // The first paint with no picture missing: what comes after it (the
+      // other pictures, the worker) waits for it. It may come before the
+      // app ran a frame and show only the background (a clock held still
+      // runs none); the first frame is the app's first with every picture.
+      if (!missing && !firstPainted) {
+        firstPainted = true;
+        performance.mark('corevia-first-paint');
         // The other pictures after the first screen's, for the screens to come.
         setTimeout(() => images.forEach((entry, id) => loadImage(entry, id)), 0);
+      }
+      if (!missing && !firstMarked && Module._cv_frame_number() > 0) {
+        firstMarked = true;
+        performance.mark('corevia-first-frame');
       }
       missing = 0;
     },
@@ -400,6 +425,7 @@
       Module.ccall('cv_image', null, ['string', 'number', 'number', 'number', 'number'],
                    [img.name, img.frame, id, img.w, img.h]);
     });
+    images.forEach((entry, id) => { if (early.has(entry.file)) loadImage(entry, id); });
     Module.ccall('cv_launch', null, ['string', 'number'], [deployment, Date.now()]);
     // Animation frames only while something can change: a still app sleeps
     // until its next change (a timer) or the next event into it wakes it.

@@ -1,5 +1,6 @@
-// The service worker, registered once the first frame is drawn (its
-// precache would otherwise race the page's own requests), and the builds
+// The service worker, registered once the page first painted with every
+// picture in (its precache would otherwise race the page's own requests;
+// the app's own first frame follows within a frame or two), and the builds
 // it brings. A new build waits: it takes over when the app is on its main
 // menu with nothing left to save (at the next open, or later in this visit,
 // never during a training day), with a short notice, and the page opens
@@ -12,9 +13,9 @@ const CoreviaUpdates = (() => {
 
   const onMainMenu = () => !!window.corevia && /^screens start:/m.test(window.corevia.screens());
 
-  function firstFrame() {
+  function firstPaint() {
     return new Promise((resolve) => {
-      if (performance.getEntriesByName('corevia-first-frame').length) {
+      if (performance.getEntriesByName('corevia-first-paint').length) {
         resolve();
         return;
       }
@@ -23,7 +24,7 @@ const CoreviaUpdates = (() => {
         return;
       }
       const watch = new PerformanceObserver((list) => {
-        if (!list.getEntriesByName('corevia-first-frame').length) return;
+        if (!list.getEntriesByName('corevia-first-paint').length) return;
         watch.disconnect();
         resolve();
       });
@@ -53,12 +54,23 @@ const CoreviaUpdates = (() => {
     reg.waiting.postMessage({ type: 'take-over' });
   }
 
+  // The manifest after the first paint as well: the browser fetches its
+  // install icon (27 kB) at once, on the way of the first frame's bytes.
+  function linkManifest() {
+    if (document.querySelector('link[rel="manifest"]')) return;
+    const link = document.createElement('link');
+    link.rel = 'manifest';
+    link.href = 'manifest.webmanifest';
+    document.head.append(link);
+  }
+
   async function start() {
+    firstPaint().then(linkManifest);
     if (!('serviceWorker' in navigator)) return;
     const controlled = !!navigator.serviceWorker.controller;
     // The page opens again on the new build (a first install just claims it).
     navigator.serviceWorker.addEventListener('controllerchange', () => { if (controlled) location.reload(); });
-    await firstFrame();
+    await firstPaint();
     try {
       reg = await navigator.serviceWorker.register('sw.js');
     } catch (e) {

@@ -29,6 +29,8 @@ test('no installability errors, and a reload with no network opens the app', asy
   const browser = await h.launch(h.profile());
   try {
     const page = await h.openApp(browser, server.url);
+    // The page links its manifest once its first frame is drawn.
+    await h.waitFor(page, () => document.querySelector('link[rel="manifest"]') !== null);
     const cdp = await page.createCDPSession();
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
@@ -69,7 +71,7 @@ test('a new build replaces the old cache', async () => {
     const worker = path.join(dist, 'sw.js');
     const ini = fs.readFileSync(path.join(dist, 'deployment.ini'), 'utf8') + '\n; next build\n';
     fs.writeFileSync(path.join(dist, 'deployment.ini'), ini);
-    fs.rmSync(path.join(dist, 'deployment.ini.gz'), { force: true });
+    for (const packed of ['.gz', '.br']) fs.rmSync(path.join(dist, 'deployment.ini' + packed), { force: true });
     let next = fs.readFileSync(worker, 'utf8').replace(/const BUILD = '([0-9a-f]+)'/, "const BUILD = 'next$1'");
     const files = JSON.parse(next.match(/const FILES = (\[.*?\]);/)[1]);
     const entry = files.find((f) => f[0] === 'deployment.ini');
@@ -77,7 +79,7 @@ test('a new build replaces the old cache', async () => {
     entry[2] = require('node:crypto').createHash('sha256').update(ini).digest('hex');
     next = next.replace(/const FILES = \[.*?\];/, 'const FILES = ' + JSON.stringify(files) + ';');
     fs.writeFileSync(worker, next);
-    fs.rmSync(worker + '.gz', { force: true });
+    for (const packed of ['.gz', '.br']) fs.rmSync(worker + packed, { force: true });
 
     await reopen(page);
     await h.evaluate(page, async () => { await (await navigator.serviceWorker.ready).update(); });

@@ -28,10 +28,10 @@ function copyOfBuild(into) {
   return into;
 }
 
-// Writes `file` as the server will send it (no gzip copy beside it).
+// Writes `file` as the server will send it (no compressed copy beside it).
 function serveAs(dist, file, bytes) {
   fs.writeFileSync(path.join(dist, file), bytes);
-  fs.rmSync(path.join(dist, file + '.gz'), { force: true });
+  for (const packed of ['.gz', '.br']) fs.rmSync(path.join(dist, file + packed), { force: true });
 }
 
 // The next build: deployment.ini changed, its manifest entry and the

@@ -92,6 +92,9 @@ class web_file_system final : public file_system {
   // is one writer: its temporaries are its own or left by a killed page.
   long process_id() override { return 1; }
   bool process_alive(long pid) override { return pid == 1; }
+  // Memory holds the files, read from the page's store once at launch:
+  // only this app changes them.
+  bool written_elsewhere() const override { return false; }
 
  private:
   struct file {

@@ -44,8 +44,9 @@ struct web_runtime::services_impl final : clock_source,
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
   }
   void click() override {
-    // The frames of a backlog take no presses; nothing to click for.
-    if (rt.backlog_ <= 1) rt.host_.click();
+    // A frame of a backlog clicks only for the press it takes (the first of
+    // an animation frame, woken by that press).
+    if (rt.backlog_ <= 1 || rt.pressing_) rt.host_.click();
   }
   void cue(sound_cue what) override {
     if (what == sound_cue::rest_end) rt.host_.rest_end();
@@ -135,7 +136,9 @@ void web_runtime::run_one_frame() {
     }
   };
   creative_in();
+  pressing_ = hosted_->presses_waiting();
   hosted_->run_frame(answers);
+  pressing_ = false;
   creative_in();
   if (++frames_ % frame_clock::kFramesPerSecond == 0) show_due_reminders();
 }
@@ -150,6 +153,9 @@ bool web_runtime::tick(double now_ms, const std::function<double()>& clock_ms) {
     clock_base_ = services_->real_now() - static_cast<double>(due) / (30.0 * 86400.0);
     base_index_ = clock_.index();
   }
+  // The interstitial's creative came in while the app was still: a service
+  // event, as on the desktop; the next frame runs and finds it ready.
+  if (ads_.load_wanted() && images_.loaded(house_ads::kInterstitialImage, 0)) sleep.wake();
   const double started = clock_ms ? clock_ms() : 0;
   long long run = 0;
   first_of_tick_ = true;
@@ -201,8 +207,11 @@ double web_runtime::sleep_ms(double now_ms) const {
     at = at ? std::min(*at, fire_at) : fire_at;
   }
   if (!at) return -1;
-  // A timer longer than a minute is cut (setTimeout takes at most 24.8 days).
-  return std::clamp(*at - now_ms, 1.0, kLongestSleepMs);
+  // Whole milliseconds, rounded up: Date.now() counts whole ones, and a
+  // timer that woke before its frame was due would ask for an animation
+  // frame to run it. A timer longer than a minute is cut (setTimeout takes
+  // at most 24.8 days).
+  return std::clamp(std::ceil(*at - now_ms), 1.0, kLongestSleepMs);
 }
 
 void web_runtime::resize(int width, int height) {

@@ -139,6 +139,7 @@ class web_runtime {
   std::vector<prompt_answer> answers_;
   long long backlog_ = 0;
   bool first_of_tick_ = false;
+  bool pressing_ = false;  // the frame running takes presses
   long long frames_ = 0;
   // The app's clock: clock_base_ at schedule index base_index_, then 1/30 s
   // a frame.

@@ -122,6 +122,9 @@ class file_system {
   // their writer's process number, so only a dead writer's are cleaned up.
   virtual long process_id() = 0;
   virtual bool process_alive(long pid) = 0;
+  // Whether anything but this app may change the files while it runs: a
+  // screen showing one then looks at it again now and then.
+  virtual bool written_elsewhere() const { return true; }
 };
 
 }  // namespace corevia

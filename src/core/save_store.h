@@ -119,6 +119,8 @@ class save_store {
   bool unsaved() const { return !pending_.empty(); }
   // Whether the file as last seen could be read.
   bool readable() const { return readable_; }
+  // Whether another program may change the file while the app runs.
+  bool written_elsewhere() const { return files_.written_elsewhere(); }
 
  private:
   void refresh();

@@ -77,6 +77,11 @@ record_page::record_page(scene_host& host, const screen_context& context, int pa
 
 std::string_view record_page::kind() const { return page_.kind; }
 
+std::optional<long long> record_page::frames_until_change() const {
+  if (!store_.written_elsewhere()) return std::nullopt;
+  return kLookFrames;
+}
+
 void record_page::created() {
   lock_.close(*this);
   if (!page_.first) return;

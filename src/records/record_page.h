@@ -27,9 +27,9 @@ class record_page final : public controller {
   void pressed(double x, double y) override;
   void drawn() override;
   void actions(action_list& out) const override;
-  // Another program may change the file: left alone, the page looks at it
-  // again once a second.
-  std::optional<long long> frames_until_change() const override { return kLookFrames; }
+  // Where another program may change the file, the page left alone looks
+  // at it again once a second.
+  std::optional<long long> frames_until_change() const override;
   static constexpr int kLookFrames = 30;
 
   struct page_row;  // a row of the table

@@ -173,11 +173,13 @@
       chimeBuffer = waveBuffer(Module._cv_chime_wave, Module._cv_chime_wave_length, audio.sampleRate);
     }
     if (audio.state === 'suspended') audio.resume().catch(() => {});
+    sleepAudioLater();
   }
   // A running audio context renders silence all the time: it sleeps two
-  // seconds after the last sound, and the next touch wakes it.
+  // seconds after the last touch or sound (a touch may play none), and the
+  // next touch wakes it.
   let audioIdle = 0;
-  function soundPlayed() {
+  function sleepAudioLater() {
     clearTimeout(audioIdle);
     audioIdle = setTimeout(() => { if (audio && audio.state === 'running') audio.suspend().catch(() => {}); }, 2000);
   }
@@ -185,7 +187,7 @@
     if (!audio || !buffer || audio.state === 'closed') return;
     // Started while waking, it plays as soon as the context runs.
     if (audio.state === 'suspended') audio.resume().catch(() => {});
-    soundPlayed();
+    sleepAudioLater();
     const source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.destination);

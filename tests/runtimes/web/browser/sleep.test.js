@@ -53,6 +53,17 @@ test('a still page asks for no frame and a tap wakes it', async () => {
     await fingerTap(page, 320, 850);
     assert.match(await screenBecomes(page, /^screens start:/, 2000), /^screens start:/);
     assert.ok(await h.frame(page) >= frame + 55, 'the frames owed were passed');
+    // Record page 1 on the page's own files, which only the app writes:
+    // still too, with no look at the file each second.
+    await h.sleep(1000);
+    await fingerTap(page, 320, 790);
+    assert.match(await screenBecomes(page, /^screens record:/, 2000), /^screens record:/);
+    await h.sleep(2500);  // its lock open, its banner in
+    const recordAsked = await h.evaluate(page, 'window.__frameRequests');
+    const recordFrame = await h.frame(page);
+    await h.sleep(2500);
+    assert.equal(await h.evaluate(page, 'window.__frameRequests'), recordAsked, 'animation frames asked for on the record page');
+    assert.equal(await h.frame(page), recordFrame, 'app frames run on the record page');
   } finally {
     await browser.close();
     server.close();

@@ -286,11 +286,11 @@ struct web_app {
   double now_ms = kStartMs;
   long long due = 0;  // frames of the wall clock since the launch
 
-  explicit web_app(int width = 1170, int height = 2532) {
+  explicit web_app(int width = 1170, int height = 2532, const deployment& d = {}) {
     web_options o;
     o.local_now = [] { return to_date_time({2026, 3, 5, 18, 30, 0}); };
     runtime = std::make_unique<web_runtime>(page, page, files.files, images, o);
-    host = std::make_unique<app_host>(runtime->parts(), files.files, "/data", deployment{}, make_corevia);
+    host = std::make_unique<app_host>(runtime->parts(), files.files, "/data", d, make_corevia);
     app = &host->app();
     runtime->resize(width, height);
     runtime->launch(*host, now_ms);
@@ -600,6 +600,67 @@ TEST(WebRuntime, AStillScreenAsksForNoAnimationFrameAndARestForItsNextSecond) {
   const double rest = w.runtime->sleep_ms(w.now_ms);
   EXPECT_GT(rest, 1);
   EXPECT_LE(rest, 1000 + 1) << "the rest's next second";
+}
+
+TEST(WebRuntime, ARecordPageOnTheAppsOwnFilesSleepsUntilAnEvent) {
+  web_app w;
+  w.frames(17);
+  w.press(320, 790);  // Records
+  w.frames(20);
+  ASSERT_EQ(w.app->screens_text(), "screens record: record_control ads_control\n");
+  EXPECT_LT(w.runtime->sleep_ms(w.now_ms), 0) << "only this app writes the page's files";
+}
+
+// The sponsor message's picture coming in is a service event: a still
+// screen wakes for it, and its countdown starts, as in corevia-play.
+TEST(WebRuntime, TheInterstitialsPictureWakesAStillScreen) {
+  deployment d;
+  d.other_app_id = "app";
+  d.other_banner_id = "banner";
+  web_app w(1170, 2532, d);
+  w.images.add(std::string(house_ads::kInterstitialImage), 0, 99, 640, 960);
+  w.frames(17);
+  w.press(320, 790);  // Records
+  w.frames(20);
+  ASSERT_LT(w.runtime->sleep_ms(w.now_ms), 0);
+  w.images.mark_loaded(99);
+  EXPECT_EQ(w.runtime->sleep_ms(w.now_ms), 0) << "the picture is in: the next frame runs";
+  w.frames(2);
+  EXPECT_EQ(w.app->screens_text(), "screens record: record_control ads_control sponsor_countdown\n");
+  w.frames(20);
+  const double countdown = w.runtime->sleep_ms(w.now_ms);
+  EXPECT_GT(countdown, 0);
+  EXPECT_LE(countdown, 1000) << "the countdown's next second";
+}
+
+// A tap wakes the page, whose first animation frame may come with frames
+// owed (the menu's icon turning, a still screen asleep): the press still
+// clicks, once.
+TEST(WebRuntime, APressTakenWithFramesOwedClicks) {
+  const struct {
+    const char* screen;
+    std::vector<std::pair<double, double>> before;  // presses to reach it
+    int due;                                         // frames due at the tap's tick
+    const char* then;
+  } cases[] = {
+      {"main menu, its icon turning", {}, 2, "screens setting: setting_control\n"},
+      {"main menu, two frames late", {}, 3, "screens setting: setting_control\n"},
+      {"settings asleep for 10 s", {{320, 850}}, 300, "screens start: start_control\n"},
+  };
+  for (const auto& c : cases) {
+    web_app w;
+    w.frames(17);
+    for (const auto& [x, y] : c.before) {
+      w.press(x, y);
+      w.frames(20);
+    }
+    w.page.calls.clear();
+    const canvas_fit fit = canvas_fit::fit(1170, 2532);
+    w.runtime->press_at(fit.pixel_x(320), fit.pixel_y(850));
+    w.frames(c.due);
+    EXPECT_EQ(w.app->screens_text(), c.then) << c.screen;
+    EXPECT_EQ(std::count(w.page.calls.begin(), w.page.calls.end(), "click"), 1) << c.screen;
+  }
 }
 
 }  // namespace

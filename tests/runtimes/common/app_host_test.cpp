@@ -27,6 +27,7 @@
 #include "runtimes/headless/session.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
+#include "tests/runtimes/web/cpp/silent_page.h"
 
 namespace corevia {
 namespace {
@@ -51,26 +52,7 @@ struct side {
 };
 
 struct page_side final : side {
-  struct page final : web::web_host, web::canvas_surface {
-    void click() override {}
-    void rest_end() override {}
-    void show_prompt(int id, std::string_view, int) override { last_prompt = id; }
-    void keep_awake() override {}
-    void open_tab(std::string_view) override {}
-    bool share(std::string_view, std::string_view, std::string_view, std::string_view) override { return false; }
-    void show_reminder(std::string_view, std::string_view, std::string_view) override {}
-    void want_notifications() override {}
-    void begin(int, int) override {}
-    void fill(const pixel_rect&, web::rgba) override {}
-    void fill_rounded(const pixel_rect&, int, web::rgba) override {}
-    void clip(const pixel_rect&) override {}
-    void unclip() override {}
-    void text(face, int, colour, int, int, std::string_view) override {}
-    double line_width(face, int, std::string_view) override { return 0; }
-    void image(int, const pixel_rect&) override {}
-    void end() override {}
-    int last_prompt = 0;
-  } tab;
+  web::silent_page tab;
   // A page whose store answers "stored" before the save returns (the
   // page's wait for a later answer is its save keeper's, not the host's).
   web::web_file_system files{[this](long long ticket, const std::vector<web::file_change>&) {

@@ -22,6 +22,7 @@
 #include "runtimes/headless/session.h"
 #include "runtimes/web/web_files.h"
 #include "runtimes/web/web_runtime.h"
+#include "tests/runtimes/web/cpp/silent_page.h"
 
 namespace corevia {
 namespace {
@@ -152,26 +153,7 @@ struct desktop_route final : route {
 
 // The web runtime's C++ side, its canvas at the canvas's own size.
 struct web_route final : route {
-  struct page final : web::web_host, web::canvas_surface {
-    void click() override {}
-    void rest_end() override {}
-    void show_prompt(int id, std::string_view, int) override { last_prompt = id; }
-    void keep_awake() override {}
-    void open_tab(std::string_view) override {}
-    bool share(std::string_view, std::string_view, std::string_view, std::string_view) override { return false; }
-    void show_reminder(std::string_view, std::string_view, std::string_view) override {}
-    void want_notifications() override {}
-    void begin(int, int) override {}
-    void fill(const pixel_rect&, web::rgba) override {}
-    void fill_rounded(const pixel_rect&, int, web::rgba) override {}
-    void clip(const pixel_rect&) override {}
-    void unclip() override {}
-    void text(face, int, colour, int, int, std::string_view) override {}
-    double line_width(face, int, std::string_view) override { return 0; }
-    void image(int, const pixel_rect&) override {}
-    void end() override {}
-    int last_prompt = 0;
-  } tab;
+  web::silent_page tab;
   web::web_file_system files{[](long long, const std::vector<web::file_change>&) {}};
   web::image_book images;
   std::unique_ptr<web::web_runtime> runtime;

@@ -13,6 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const h = require('./harness');
 const { runOnPage } = require('./script');
+const { until } = require('./session');
 
 const START_MS = Date.UTC(2026, 2, 5, 18, 30, 0);
 // Through set 3 to the feedback screen: the day logged, the reminder scheduled.
@@ -57,16 +58,6 @@ async function wokenBySync(cdp, origin) {
   assert.ok(reg, 'no registration');
   return () => cdp.send('ServiceWorker.dispatchPeriodicSyncEvent',
     { origin, registrationId: reg.registrationId, tag: 'corevia-reminders' });
-}
-
-async function until(what, check, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) assert.fail('never: ' + what);
-    await new Promise((r) => setTimeout(r, 100));
-  }
 }
 
 test('the worker shows a due reminder with the page closed, once, and takes it out after', async () => {

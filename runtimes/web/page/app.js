@@ -409,6 +409,10 @@
       fetch('deployment.ini').then((r) => (r.ok ? r.text() : ''), () => ''),
       CoreviaStorage.open().then((s) => (s ? CoreviaStorage.readAll(s) : Promise.resolve(null)).then((f) => [s, f])),
       ...faces.map((f) => f.load().then((loaded) => document.fonts.add(loaded))),
+      // The first screen's pictures, decoded, so its first frame has them
+      // (they come beside the wasm; a slow one is waited for a second at most).
+      Promise.race([Promise.all([...early.values()].map((img) => img.decode().catch(() => {}))),
+                    new Promise((resolve) => setTimeout(resolve, 1000))]),
     ]);
     Module = app;
     CoreviaStorage.attach(files ? store : null);

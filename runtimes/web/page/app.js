@@ -15,7 +15,10 @@
   const KEYS = { Enter: 0, ' ': 1, Escape: 2, '1': 3, '2': 4, '3': 5, ArrowLeft: 6, ArrowRight: 7 };
 
   const canvas = document.getElementById('screen');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // The app draws into a frame that reaches the canvas once its pictures
+  // are in (pictures.js).
+  const frames = CoreviaPictures.frames(canvas, canvas.getContext('2d', { alpha: false }));
+  const ctx = frames.ctx;
   let Module = null;
   // False once another window took the app over: nothing more runs here.
   let running = true;
@@ -36,7 +39,7 @@
   const images = [];  // by id: { file, img, ready }
   let clipped = false;
   // A frame drawn with a picture still loading is drawn again once it is in.
-  let missing = 0, firstPainted = false, firstMarked = false;
+  let firstPainted = false, firstMarked = false;
   const fonts = ['400 ', '700 '];
   function font(bold, px) { return fonts[bold ? 1 : 0] + px + 'px "' + FACE + '"'; }
 
@@ -46,6 +49,10 @@
     loadImage(entry, id);
     images.forEach((other, i) => { if (other.name === entry.name) loadImage(other, i); });
   }
+
+  // The other pictures come as a frame first draws them (pictures.js), but
+  // the interstitial is shown only once its picture is in: it comes ahead.
+  const AHEAD = new Set(['ad_interstitial']);
 
   // The first screen's pictures, preloaded by index.html, are taken in at
   // once: in by the app's first draw, that frame is its first whole one.
@@ -70,18 +77,21 @@
     img.addEventListener('load', () => {
       entry.ready = true;
       Module._cv_image_loaded(id);
+      frames.changed();
       if (entry.wanted) Module._cv_redraw();
     });
     // A failed load may be retried by the next frame that wants it.
-    img.addEventListener('error', () => { if (entry.img === img) entry.img = null; });
+    img.addEventListener('error', () => {
+      if (entry.img === img) entry.img = null;
+      frames.changed();
+    });
     entry.img = img;
     if (!img.src) img.src = entry.file;
   }
 
   const surface = {
     begin(w, h) {
-      if (canvas.width !== w) canvas.width = w;
-      if (canvas.height !== h) canvas.height = h;
+      frames.size(w, h);
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.textBaseline = 'alphabetic';
       ctx.textAlign = 'left';
@@ -121,29 +131,33 @@
       const entry = images[id];
       if (!entry) return;
       // The browser rasterises the SVG at the size drawn: sharp at any ratio.
-      if (entry.ready) ctx.drawImage(entry.img, x, y, w, h);
-      else { entry.wanted = true; missing++; loadFrames(entry, id); }
+      // One still coming holds the frame until it is in.
+      if (!entry.ready) loadFrames(entry, id);
+      frames.image(entry, x, y, w, h);
     },
     end() {
       if (clipped) ctx.restore();
       clipped = false;
-      // The first paint with no picture missing: what comes after it (the
-      // other pictures, the worker) waits for it. It may come before the
-      // app ran a frame and show only the background (a clock held still
-      // runs none); the first frame is the app's first with every picture.
-      if (!missing && !firstPainted) {
-        firstPainted = true;
-        performance.mark('corevia-first-paint');
-        // The other pictures after the first screen's, for the screens to come.
-        setTimeout(() => images.forEach((entry, id) => loadImage(entry, id)), 0);
-      }
-      if (!missing && !firstMarked && Module._cv_frame_number() > 0) {
-        firstMarked = true;
-        performance.mark('corevia-first-frame');
-      }
-      missing = 0;
+      frames.end(painted);
     },
   };
+
+  // A frame reached the canvas; `whole` with every picture it draws.
+  function painted(whole) {
+    // The first paint with no picture missing: what comes after it (the
+    // pictures the app asks for ahead, the worker) waits for it. It may come
+    // before the app ran a frame and show only the background (a clock held
+    // still runs none); the first frame is the app's first with every picture.
+    if (whole && !firstPainted) {
+      firstPainted = true;
+      performance.mark('corevia-first-paint');
+      setTimeout(() => images.forEach((entry, id) => { if (AHEAD.has(entry.name)) loadImage(entry, id); }), 0);
+    }
+    if (whole && !firstMarked && Module._cv_frame_number() > 0) {
+      firstMarked = true;
+      performance.mark('corevia-first-frame');
+    }
+  }
 
   // Keeps the backing store at the device's pixels.
   function fitCanvas() {

@@ -14,7 +14,8 @@
 // does after a load falls in it), and 15 s left alone from 45 s after the
 // load. Each gives the page's main thread (DevTools' TaskDuration) and
 // every process of that browser (their threads' CPU time), in % of a
-// core; the ratio to the idle page is taken within a round. LANES visits
+// core; the ratio to the idle page is taken within a round. At the end of
+// each visit, the resident memory of its renderer processes. LANES visits
 // run at once (default 2).
 'use strict';
 const fs = require('node:fs');
@@ -51,6 +52,28 @@ function cpuSeconds(pid) {
     } catch (e) { /* gone */ }
   }
   return ns / 1e9;
+}
+
+// Resident memory of the browser's renderer processes (the page's, and its
+// worker's if apart), MB.
+function rendererMB(pid) {
+  let kb = 0;
+  for (const d of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
+    try {
+      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
+      if (!cmd.includes('--type=renderer')) continue;
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      let q = Number(d);
+      for (let hops = 0; q && q !== pid && hops < 8; hops++) {
+        const st = q === Number(d) ? stat : fs.readFileSync(`/proc/${q}/stat`, 'utf8');
+        q = Number(st.slice(st.lastIndexOf(')') + 2).split(' ')[1]);
+      }
+      if (q !== pid) continue;
+      const m = fs.readFileSync(`/proc/${d}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
+      if (m) kb += Number(m[1]);
+    } catch (e) { /* gone */ }
+  }
+  return kb / 1024;
 }
 
 function idlePage() {
@@ -106,7 +129,7 @@ async function visit(dist, taps, warm) {
     const first = await window(FIRST_S);
     await sleep(Math.max(0, loaded + LEFT_FROM_S * 1000 - Date.now()));
     const left = await window(LEFT_S);
-    return { scr, first, left };
+    return { scr, first, left, rss: rendererMB(pid) };
   } finally { await browser.close(); server.close(); }
 }
 
@@ -136,7 +159,7 @@ const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
         ((res[key] ||= [])[i] = r);
         console.log(i, key.padEnd(16), r.scr.slice(0, 36).padEnd(36),
           `first ${r.first.main.toFixed(3)}% / all ${r.first.all.toFixed(3)}%`,
-          `left ${r.left.main.toFixed(3)}% / all ${r.left.all.toFixed(3)}%`);
+          `left ${r.left.main.toFixed(3)}% / all ${r.left.all.toFixed(3)}%`, `renderer ${r.rss.toFixed(1)} MB`);
       }
     }));
   }
@@ -149,6 +172,7 @@ const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
       line.push(`${w}: main ${f3(v.map((r) => r[w].main))}  all ${f3(v.map((r) => r[w].all))}` +
         (key === 'idle' ? '' : `  x idle ${stats(ratio).map((x) => x.toFixed(2)).join(' / ')}`));
     }
+    line.push(`renderer RSS at the end: ${f3(v.map((r) => r.rss)).replace(/(\.\d)\d\d/g, '$1')} MB`);
     console.log(line.join('\n   '));
   }
 })();

@@ -54,8 +54,9 @@ function cpuSeconds(pid) {
   return ns / 1e9;
 }
 
-// Resident memory of the browser's renderer processes (the page's, and its
-// worker's if apart), MB.
+// Anonymous resident memory (RssAnon: the heaps, not the shared binary's
+// pages) of the browser's renderer processes (the page's, and its worker's
+// if apart), MB.
 function rendererMB(pid) {
   let kb = 0;
   for (const d of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
@@ -69,7 +70,7 @@ function rendererMB(pid) {
         q = Number(st.slice(st.lastIndexOf(')') + 2).split(' ')[1]);
       }
       if (q !== pid) continue;
-      const m = fs.readFileSync(`/proc/${d}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
+      const m = fs.readFileSync(`/proc/${d}/status`, 'utf8').match(/RssAnon:\s+(\d+)/);
       if (m) kb += Number(m[1]);
     } catch (e) { /* gone */ }
   }
@@ -172,7 +173,7 @@ const f3 = (v) => stats(v).map((x) => x.toFixed(3)).join(' / ');
       line.push(`${w}: main ${f3(v.map((r) => r[w].main))}  all ${f3(v.map((r) => r[w].all))}` +
         (key === 'idle' ? '' : `  x idle ${stats(ratio).map((x) => x.toFixed(2)).join(' / ')}`));
     }
-    line.push(`renderer RSS at the end: ${f3(v.map((r) => r.rss)).replace(/(\.\d)\d\d/g, '$1')} MB`);
+    line.push(`renderers' RssAnon at the end: ${f3(v.map((r) => r.rss)).replace(/(\.\d)\d\d/g, '$1')} MB`);
     console.log(line.join('\n   '));
   }
 })();

@@ -49,6 +49,23 @@
     loadImage(entry, id);
     images.forEach((other, i) => { if (other.name === entry.name) loadImage(other, i); });
   }
+  // So on the first screen (its icon animates at once); after it, the frame
+  // drawn, and all of them once another frame of the picture is drawn (an
+  // animation, a button's other state): fewer pictures read, fewer
+  // documents alive.
+  const firstDrawn = new Map();  // name -> id of the first frame drawn
+  const together = new Set();  // names whose frames were all asked for
+  function want(entry, id) {
+    if (together.has(entry.name)) {
+      loadImage(entry, id);  // again if it failed
+      return;
+    }
+    if (!firstDrawn.has(entry.name)) firstDrawn.set(entry.name, id);
+    if (!firstPainted || firstDrawn.get(entry.name) !== id) {
+      together.add(entry.name);
+      loadFrames(entry, id);
+    } else if (!entry.ready) loadImage(entry, id);
+  }
 
   // The other pictures come as a frame first draws them (pictures.js), but
   // the interstitial is shown only once its picture is in: it comes ahead.
@@ -132,7 +149,7 @@
       if (!entry) return;
       // The browser rasterises the SVG at the size drawn: sharp at any ratio.
       // One still coming holds the frame until it is in.
-      if (!entry.ready) loadFrames(entry, id);
+      want(entry, id);
       frames.image(entry, x, y, w, h);
     },
     end() {

@@ -108,7 +108,7 @@ bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner)
 }
 
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const write_part> parts, const std::function<void()>& renamed) {
+                     std::span<const write_part> parts) {
   const std::filesystem::path target = files.resolve(file);
   if (target.empty() || !target.has_filename()) return false;
   const std::filesystem::path folder = target.parent_path();
@@ -139,7 +139,6 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
     files.remove(temp);
     return false;
   }
-  if (renamed) renamed();
   return files.sync_folder(folder);
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string_view>
 
@@ -21,13 +20,8 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
                      std::span<const std::string_view> pieces);
 // The same with parts copied from open files; it fails when a source was
 // written in place meanwhile (what is copied would not be what was read).
-// `renamed`, when given, runs once the new file has the name, before the
-// folder is flushed; the parts are not looked at after it. Readers of the
-// old file let go there have its blocks freed in the commit the folder's
-// fsync makes, as a rename over a file no one holds open does, not left
-// for the next fsync to commit.
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const write_part> parts, const std::function<void()>& renamed = {});
+                     std::span<const write_part> parts);
 bool durable_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes);
 
 // Replaces `file` atomically (a temporary renamed over it) but flushes

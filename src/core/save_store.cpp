@@ -103,7 +103,6 @@ bool save_store::reload(const file_stat& seen) {
   record_notes notes;
   for (const save_op& op : pending_) apply_op(op, fresh, notes);
   doc_ = std::move(fresh);
-  pending_in_doc_ = false;
   notes_ = std::move(notes);
   identity_ = found && seen.state == file_state::found ? std::optional(seen.id) : std::nullopt;
   loaded_ = true;
@@ -162,32 +161,16 @@ bool save_store::commit() {
   // A crash between the save and the side file's removal must not make
   // the side file's operations twice.
   if (side_on_disk_) {
-    const std::uint64_t after = intended();
-    // Over a file that holds them already, any "before" but `after` says
-    // that a file which ends as `after` has them.
     const std::string_view base[] = {doc_.original()};
-    const std::uint64_t before = pending_in_doc_ ? after + 1 : content_hash(base);
-    if (!write_side_file(after, before)) return refused();
+    if (!write_side_file(intended(), content_hash(base))) return refused();
   }
-  // The unchanged runs are copied from the old file to the new one. Once
-  // the new one has the name the document moves over to it, before the
-  // folder is flushed: the old file, let go there, is freed in that flush.
+  // The unchanged runs are copied from the old file to the new one.
   const std::vector<write_part> parts = doc_.parts();
-  std::optional<file_stat> written;
-  bool rebased = false;
-  const auto renamed = [&] {
-    written = files_.identify(file_);
-    rebased = written->state == file_state::found && rebase(written->id);
-  };
   // Only this step's own result says whether the file holds the writes.
-  if (!durable_replace(files_, file_, parts, renamed)) {
+  if (!durable_replace(files_, file_, parts)) {
     // A step after the rename failed (the folder's fsync): the file holds
     // these operations, only not surely on disk. They stay unsaved, and
     // are not made a second time over the file that has them.
-    if (rebased) {
-      pending_in_doc_ = true;
-      return refused();
-    }
     const file_read back = files_.read(file_);
     const std::string_view whole[] = {back.bytes};
     if (back.state == file_state::found && content_hash(whole) == intended()) {
@@ -196,28 +179,25 @@ bool save_store::commit() {
     }
     return refused();
   }
-  const file_stat now = written ? *written : files_.identify(file_);
+  const file_stat now = files_.identify(file_);
   identity_ = now.state == file_state::found ? std::optional(now.id) : std::nullopt;
   if (now.state == file_state::unreadable) loaded_ = false;  // read it again next time
-  if (now.state == file_state::found && !rebased) force_reload_ = true;  // replaced meanwhile: read at the next access
   notes_.replaces_unreadable = false;
   pending_.clear();
-  pending_in_doc_ = false;
   last_write_ok_ = true;
   drop_side_files();
+  if (now.state == file_state::found) rebase(now.id);
   return true;
 }
 
-bool save_store::rebase(const file_identity& written) {
+void save_store::rebase(const file_identity& written) {
   // Over the new file, knowing where its sections are: the next save copies from it.
   std::unique_ptr<file_reader> reader = kept_index::reopen(files_, file_, written);
-  if (!reader) return false;
+  if (!reader) return void(force_reload_ = true);  // replaced meanwhile: read at the next access
   ini_document next = doc_.rebased(std::move(reader));
   if (!first_read_) first_read_ = std::move(doc_);
   doc_ = std::move(next);
-  identity_ = written;
   keep_index();
-  return true;
 }
 
 void save_store::keep_index() {
@@ -233,7 +213,6 @@ void save_store::remove() {
   remove_stale_temps(files_, file_);
   // Reset everything: what was waiting to be saved goes with the record.
   pending_.clear();
-  pending_in_doc_ = false;
   launch_after_.reset();
   drop_side_files();
   // Without this a power cut soon after a reset could bring the old file back.

@@ -127,9 +127,8 @@ class save_store {
   // Reloads from disk; false when the file could not be read.
   bool reload(const file_stat& seen);
   bool commit();
-  // After a save: the document over the file written (of identity
-  // `written`); false when that file cannot be opened as it.
-  bool rebase(const file_identity& written);
+  // After a save: the document over the file written (of identity `written`).
+  void rebase(const file_identity& written);
   // Keeps where the file's sections start beside it (see kept_index).
   void keep_index();
   bool keep_damaged_copy();
@@ -163,8 +162,6 @@ class save_store {
   bool last_write_ok_ = true;
   unsigned long long generation_ = 0;
   std::vector<save_op> pending_;  // not yet in the file, oldest first
-  // ... but in the file doc_ is over, whose folder could not be flushed.
-  bool pending_in_doc_ = false;
   mutable record_notes notes_;    // of doc_ as it now is
   std::optional<date_time> last_retry_;
   bool side_on_disk_ = false;     // savedata.ini.pending holds pending_ (or older)

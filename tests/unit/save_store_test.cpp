@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include "core/number_text.h"
@@ -139,6 +140,46 @@ TEST_F(SaveStore, AFailedWriteKeepsTheOldFileAndTheNextWriteIsComplete) {
     EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\nDay=1\n");
     EXPECT_FALSE(store.unsaved());
   });
+}
+
+// Between two saves another program puts its own file in place: the next
+// access reads that one, and the next save is made over it.
+TEST_F(SaveStore, AFileReplacedBehindTheStoreBetweenSavesIsReadBeforeTheNextSave) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> replace;
+  } cases[] = {
+      {"renamed over it",
+       [](const std::filesystem::path& f) {
+         write_file(f.string() + ".other", "[save1]\nTotal=100\n[Mine]\nx=1\n");
+         std::filesystem::rename(f.string() + ".other", f);
+       }},
+      {"deleted and written anew",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f);
+         write_file(f, "[save1]\nTotal=100\n[Mine]\nx=1\n");
+       }},
+      {"written in place, longer", [](const std::filesystem::path& f) { write_file(f, "[save1]\nTotal=100\n[Mine]\nx=1\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file(), "[save1]\nTotal=5\n");
+    posix_file_system mine;
+    save_store s(mine, folder.path());
+    {
+      auto f = s.open();
+      f.write_real(keys::kSave1, keys::kTotal, f.read_real(keys::kSave1, keys::kTotal, 0) + 1);
+    }
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\n");
+    c.replace(file());
+    {
+      auto f = s.open();
+      EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, 0), 100);
+      f.write_real(keys::kSave1, keys::kTotal, f.read_real(keys::kSave1, keys::kTotal, 0) + 1);
+    }
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=101\n[Mine]\nx=1\n");
+    EXPECT_TRUE(s.last_write_ok());
+  }
 }
 
 // Reads ask the system not to update access times, which only the owner

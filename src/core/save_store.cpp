@@ -166,8 +166,9 @@ bool save_store::commit() {
   }
   // The unchanged runs are copied from the old file to the new one.
   const std::vector<write_part> parts = doc_.parts();
+  file_identity made;
   // Only this step's own result says whether the file holds the writes.
-  if (!durable_replace(files_, file_, parts)) {
+  if (!durable_replace(files_, file_, parts, &made)) {
     // A step after the rename failed (the folder's fsync): the file holds
     // these operations, only not surely on disk. They stay unsaved, and
     // are not made a second time over the file that has them.
@@ -188,7 +189,11 @@ bool save_store::commit() {
     const std::optional<file_identity> id = written.reader ? written.reader->identity() : std::nullopt;
     now = id ? file_stat{file_state::found, *id} : files_.identify(file_);
   }
-  identity_ = now.state == file_state::found ? std::optional(now.id) : std::nullopt;
+  // Another writer's file renamed over this one since the rename is not
+  // what was written: it is read again, never taken for these bytes.
+  const bool ours = now.state == file_state::found && now.id.device == made.device && now.id.inode == made.inode;
+  if (now.state == file_state::found && !ours) written.reader.reset();
+  identity_ = ours ? std::optional(now.id) : std::nullopt;
   if (now.state == file_state::unreadable) loaded_ = false;  // read it again next time
   notes_.replaces_unreadable = false;
   pending_.clear();

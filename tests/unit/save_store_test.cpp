@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 
 #include "core/number_text.h"
 #include "core/save_keys.h"
 #include "as_user.h"
+#include "forwarding_files.h"
 #include "play_session.h"
 #include "runtimes/common/posix/posix_file_system.h"
 
@@ -180,6 +182,45 @@ TEST_F(SaveStore, AFileReplacedBehindTheStoreBetweenSavesIsReadBeforeTheNextSave
     EXPECT_EQ(read_file(file()), "[save1]\nTotal=101\n[Mine]\nx=1\n");
     EXPECT_TRUE(s.last_write_ok());
   }
+}
+
+// Another program renames its own file over the save just after the
+// store's rename and before it opens the new file again: what it opens is
+// not what it wrote, and the next save must not copy its runs from it.
+TEST_F(SaveStore, AFileRenamedOverTheSaveRightAfterItsRenameIsNotTakenForTheWrittenOne) {
+  struct racing_files : testing::forwarding_files {
+    std::function<void()> after_rename;
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+      const bool ok = real_.rename(from, to);
+      if (ok && after_rename) std::exchange(after_rename, nullptr)();
+      return ok;
+    }
+  } racing;
+  std::string days;
+  for (int i = 0; i < 200; ++i) days += std::to_string(i) + "=" + std::to_string(i) + "/1/2026\n";
+  write_file(file(), "[save1]\nTotal=5\n[Date]\n" + days);
+  save_store s(racing, folder.path());
+  // As long as what the store wrote, so its length tells nothing.
+  const std::string written = "[save1]\nTotal=6\n[Date]\n" + days;
+  const std::string head = "[Other]\nnote=", tail = "\n[save1]\nTotal=100\n";
+  const std::string note(written.size() - head.size() - tail.size(), 'o');
+  const std::string other = head + note + tail;
+  racing.after_rename = [&] {
+    write_file(file().string() + ".other", other);
+    std::filesystem::rename(file().string() + ".other", file());
+  };
+  {
+    auto f = s.open();
+    f.write_real(keys::kSave1, keys::kTotal, 6);
+  }
+  EXPECT_EQ(read_file(file()), other);
+  {
+    auto f = s.open();
+    EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, 0), 100);
+    f.write_real(keys::kSave1, keys::kTotal, 101);
+  }
+  EXPECT_EQ(read_file(file()), head + note + "\n[save1]\nTotal=101\n");
+  EXPECT_TRUE(s.last_write_ok());
 }
 
 // Reads ask the system not to update access times, which only the owner

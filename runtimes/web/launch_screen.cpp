@@ -1,5 +1,6 @@
 #include "runtimes/web/launch_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,14 +222,15 @@ void svg_surface::image(int id, const pixel_rect& dest) {
 
 void svg_surface::end() {
   unclip();
-  svg_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
-         std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " + std::to_string(height_) +
+  svg_ = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_ / scale_) + "\" height=\"" +
+         std::to_string(height_ / scale_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " + std::to_string(height_) +
          "\">\n" + body_ + "</svg>\n";
 }
 
 launch_render render_launch_screen(const app_factory& make, const std::vector<launch_picture>& pictures,
-                                   const font_widths& widths, int frames) {
+                                   const font_widths& widths, int frames, int scale) {
   launch_render out;
+  scale = std::max(1, scale);
   if (widths.empty()) {
     out.error = "no font widths";
     return out;
@@ -242,14 +244,14 @@ launch_render render_launch_screen(const app_factory& make, const std::vector<la
     files[id] = pictures[i].file;
   }
   quiet_page page;
-  svg_surface surface(widths, files);
+  svg_surface surface(widths, files, scale);
   // A fresh store, as a first visit has: nothing loaded, nothing kept.
   web_file_system store([](long long, const std::vector<file_change>&) {});
   web_options options;
   options.local_now = [] { return to_date_time({2026, 1, 1, 12, 0, 0}); };
   web_runtime runtime(page, surface, store, images, options);
   app_host host(runtime.parts(), store, options.data_folder, deployment{}, make);
-  runtime.resize(kCanvasWidth, kCanvasHeight);
+  runtime.resize(static_cast<int>(kCanvasWidth) * scale, static_cast<int>(kCanvasHeight) * scale);
   constexpr double kStartMs = 1767268800000;  // 2026-01-01 12:00 UTC
   runtime.launch(host, kStartMs);
   // Frame by frame, as the page's clock calls them, the last one drawn.

@@ -51,11 +51,12 @@ struct launch_picture {
 std::vector<launch_picture> parse_pictures(std::string_view text);
 
 // Writes what the painter draws as SVG elements; pictures are <image>
-// elements that name the picture's file.
+// elements that name the picture's file. The document declares the output
+// `scale` times smaller than it was drawn.
 class svg_surface final : public canvas_surface {
  public:
-  svg_surface(const font_widths& widths, std::map<int, std::string> files)
-      : widths_(widths), files_(std::move(files)) {}
+  svg_surface(const font_widths& widths, std::map<int, std::string> files, int scale = 1)
+      : widths_(widths), files_(std::move(files)), scale_(scale) {}
 
   void begin(int width, int height) override;
   void fill(const pixel_rect& r, rgba c) override;
@@ -74,6 +75,7 @@ class svg_surface final : public canvas_surface {
   const font_widths& widths_;
   std::map<int, std::string> files_;
   std::string body_, svg_;
+  int scale_ = 1;
   int width_ = 0, height_ = 0, clips_ = 0, open_clips_ = 0;
 };
 
@@ -85,9 +87,12 @@ struct launch_render {
 
 // Launches the app `make` makes, on a fresh store, through the app host
 // and the web runtime the page uses, runs `frames` frames and paints the
-// last at 640 x 960 with every picture loaded.
+// last with every picture loaded, on an output `scale` times the 640 x 960
+// canvas; the SVG is 640 x 960. Drawn at 3x, each picture and line lies
+// within a third of a canvas unit of where the painter puts it on any
+// screen (at 1x, half a unit: a pixel and more on a phone).
 launch_render render_launch_screen(const app_factory& make, const std::vector<launch_picture>& pictures,
-                                   const font_widths& widths, int frames = 1);
+                                   const font_widths& widths, int frames = 1, int scale = 3);
 
 // The commands of `frame` that `svg` does not hold (as corevia-play's draw
 // lines): a text's every line, a picture by its file.

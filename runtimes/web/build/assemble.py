@@ -152,17 +152,25 @@ def bundle_scripts(dist):
 
 def preload_first(dist, scripts, pictures):
     """Preload links in dist/index.html: the scripts (otherwise asked for
-    last, at a low priority), the deployment file, the first screen's
-    pictures."""
+    last, at a low priority), the deployment file. The scripts and the first
+    screen's pictures are started by launch.js once the launch screen is
+    painted: run or parsed before, they held its paint back."""
     page = dist / "index.html"
     links = "".join('<link rel="preload" href="%s" as="script">\n' % f for f in scripts)
     links += '<link rel="preload" href="deployment.ini" as="fetch" crossorigin>\n'
-    links += "".join('<link rel="preload" href="%s" as="image" type="image/svg+xml">\n' % f for f in pictures)
     text = page.read_text()
     anchor = '<link rel="stylesheet"'
     if anchor not in text:
         sys.exit("assemble: index.html has no stylesheet link to put the preloads before")
-    page.write_text(text.replace(anchor, links + anchor, 1))
+    text = text.replace(anchor, links + anchor, 1)
+    tags = "".join('<script src="%s" defer></script>\n' % f for f in scripts)
+    starter = '<script src="launch.js" defer data-launch></script>'
+    if tags not in text or starter not in text:
+        sys.exit("assemble: index.html has not the scripts and the launch script to start them")
+    text = text.replace(tags, "", 1).replace(
+        starter, '<script src="launch.js" defer data-launch data-scripts="%s" data-pictures="%s"></script>'
+        % (" ".join(scripts), " ".join(pictures)), 1)
+    page.write_text(text)
 
 
 # The launch screen's text: the faces the painter names, as the page loads them.

@@ -7,8 +7,8 @@ Copies the page (runtimes/web/page/), corevia.js + corevia.wasm, the artwork and
 deployment file; subsets DejaVu to the characters the app draws (WOFF2);
 renders the manifest's icons from the project's own icon SVG (rsvg-convert);
 lists the pictures with their sizes (assets.json); renders the launch
-screen (first-frame.svg: the app's first frame through the page's own
-painter, run by node, with its pictures and font inline); writes the service
+screen (the app's first frame through the page's own painter, run by node,
+with its pictures and font inline, into index.html); writes the service
 worker with the build's name and files; and puts a gzip copy beside each
 file that compresses, and a brotli one, for servers that send them
 (runtimes/web/build/serve.py).
@@ -21,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import urllib.parse
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
@@ -266,9 +267,9 @@ def embed_font(svg):
 
 
 def launch_screen(build, dist, listed):
-    """first-frame.svg: the app's first frame, drawn by the page's painter at
-    build time (corevia-launch.js, run by node). The build stops when it
-    cannot be drawn."""
+    """The launch screen: the app's first frame, drawn by the page's painter
+    at build time (corevia-launch.js, run by node), one self-contained SVG
+    put in index.html. The build stops when it cannot be drawn."""
     scratch = dist / ".launch"
     scratch.mkdir()
     (scratch / "pictures.txt").write_text("".join(
@@ -284,8 +285,16 @@ def launch_screen(build, dist, listed):
         why = [line[:300] for line in run.stderr.strip().splitlines()[-3:]] or ["exit %d" % run.returncode]
         sys.exit("assemble: the launch screen could not be rendered: %s" % " / ".join(why))
     svg = embed_font(inline_pictures(out.read_text(), dist))
-    (dist / "first-frame.svg").write_text(svg)
     shutil.rmtree(scratch)
+    # In index.html itself, as a data: address: on a phone's network a file
+    # of its own came a round trip later and shared the link with the
+    # preloads (slow 4G: painted at 1.05 s, inline at 0.64 s).
+    page = dist / "index.html"
+    text = page.read_text()
+    if 'src="first-frame.svg"' not in text:
+        sys.exit("assemble: index.html has no launch screen image")
+    address = "data:image/svg+xml," + urllib.parse.quote(svg, safe=" /=:;,-_.()'@!*+?$")
+    page.write_text(text.replace('src="first-frame.svg"', 'src="%s"' % address.replace("&", "&amp;"), 1))
 
 
 def version():

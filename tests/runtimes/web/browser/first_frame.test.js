@@ -126,8 +126,8 @@ test('the server sends brotli or gzip as the browser asks, and the bytes are the
   }
 });
 
-// The launch screen (first-frame.svg, the app's first frame drawn at build
-// time by the page's painter) against the app's own first frame: the same
+// The launch screen (the app's first frame drawn at build time by the
+// page's painter, in index.html) against the app's own first frame: the same
 // picture at a phone's size, a desktop window's and an odd one.
 const START_MS = Date.UTC(2026, 2, 5, 18, 30);
 const SHOTS = process.env.COREVIA_WEB_SHOTS || require('node:os').tmpdir();
@@ -263,17 +263,22 @@ test('the launch screen is the app\'s first frame, shown before the app runs and
   }
 });
 
-test('the launch screen is in the worker\'s manifest and shows on an offline second visit', async () => {
+test('the launch screen is in the page the worker keeps, self-contained, and shows on an offline second visit', async () => {
   const server = await h.serve();
   const browser = await h.launch(h.profile());
   try {
+    // In index.html, which the worker's manifest lists with its size.
     const worker = fs.readFileSync(path.join(h.DIST, 'sw.js'), 'utf8');
-    const svg = fs.readFileSync(path.join(h.DIST, 'first-frame.svg'));
-    const listed = JSON.parse(worker.match(/const FILES = (\[.*?\]);/)[1]).find((f) => f[0] === 'first-frame.svg');
-    assert.ok(listed && listed[1] === svg.length, 'listed with its size');
-    assert.equal(listed[2], require('node:crypto').createHash('sha256').update(svg).digest('hex'));
-    // Self-contained: nothing it would load from outside itself.
-    assert.doesNotMatch(svg.toString(), /href="(?!#)|url\((?!#|data:)/);
+    const html = fs.readFileSync(path.join(h.DIST, 'index.html'));
+    const listed = JSON.parse(worker.match(/const FILES = (\[.*?\]);/)[1]).find((f) => f[0] === './');
+    assert.ok(listed && listed[1] === html.length, 'index.html listed with its size');
+    assert.equal(listed[2], require('node:crypto').createHash('sha256').update(html).digest('hex'));
+    const src = html.toString().match(/<img id="launch"[^>]*\ssrc="data:image\/svg\+xml,([^"]*)"/);
+    assert.ok(src, 'the launch screen is in the page');
+    const svg = decodeURIComponent(src[1].replace(/&amp;/g, '&'));
+    assert.match(svg, /^<svg xmlns="http:\/\/www.w3.org\/2000\/svg" width="640" height="960"/);
+    // Nothing it would load from outside itself.
+    assert.doesNotMatch(svg, /href="(?!#)|url\((?!#|data:)/);
 
     const page = await h.openApp(browser, server.url);
     await h.waitFor(page, async () => {
@@ -288,5 +293,27 @@ test('the launch screen is in the worker\'s manifest and shows on an offline sec
   } finally {
     await browser.close();
     server.close();
+  }
+});
+
+test('the build stops when the launch screen cannot be rendered', () => {
+  const { spawnSync } = require('node:child_process');
+  const os = require('node:os');
+  const built = path.join(h.ROOT, 'build', 'web', 'cmake');
+  const build = fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-build-'));
+  const dist = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'corevia-dist-')), 'dist');
+  try {
+    for (const f of ['corevia.js', 'corevia.wasm']) fs.copyFileSync(path.join(built, f), path.join(build, f));
+    // A render that fails as the real one does when a picture is missing.
+    fs.writeFileSync(path.join(build, 'corevia-launch.js'),
+      "console.error('corevia-launch: no picture setting 0'); process.exit(1);\n");
+    const run = spawnSync('/usr/bin/python3', [path.join(h.ROOT, 'runtimes', 'web', 'build', 'assemble.py'), build, dist],
+      { encoding: 'utf8' });
+    assert.notEqual(run.status, 0);
+    assert.match(run.stderr, /the launch screen could not be rendered: corevia-launch: no picture setting 0/);
+    assert.ok(!fs.existsSync(path.join(dist, 'sw.js')), 'no build put together');
+  } finally {
+    fs.rmSync(build, { recursive: true, force: true });
+    fs.rmSync(path.dirname(dist), { recursive: true, force: true });
   }
 });

@@ -1,5 +1,6 @@
 // The launch screen: the app's first frame drawn at build time by the
-// page's own painter (an SVG in index.html), shown before any script runs. The page's scripts (data-scripts, already preloaded) and the first
+// page's own painter (an SVG in index.html), shown before any script runs.
+// The page's scripts (data-scripts, already preloaded) and the first
 // screen's pictures (data-pictures) are started once it is painted: run or
 // parsed before, they held its paint back. It goes in the task that paints
 // the app's own first frame (the canvas under it holds the same picture

@@ -140,6 +140,7 @@
       if (!missing && !firstMarked && Module._cv_frame_number() > 0) {
         firstMarked = true;
         performance.mark('corevia-first-frame');
+        hook('firstFrame');  // in this task: the launch screen goes as the frame shows
       }
       missing = 0;
     },

@@ -187,7 +187,11 @@ img.src = 'icon.svg';`);
   try {
     for (const [net, conditions] of [['no network throttle', null],
       ['slow 4G', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 }]]) {
-      const times = { app: [], bare: [] };
+      // The app's live first frame (its own mark) and its launch screen
+      // (Element Timing's renderTime of the image), against the bare page's
+      // drawn frame (its mark after drawing) and its first contentful paint;
+      // the app's first contentful paint beside them.
+      const times = { app: [], bare: [], launch: [], appFcp: [], bareFcp: [] };
       const visits = [['app', app.url, 'corevia-first-frame'], ['bare', bareServer.url, 'bare-first-frame']];
       for (const o of others) {
         times[o.dist] = [];
@@ -205,21 +209,35 @@ img.src = 'icon.svg';`);
             await cdp.send('Network.emulateNetworkConditions', conditions);
           }
           await page.goto(url);
-          await page.waitForFunction((m) => performance.getEntriesByName(m).length > 0, { timeout: 120000, polling: 50 }, mark);
-          times[which].push(await page.evaluate((m) => performance.getEntriesByName(m)[0].startTime, mark));
+          // The mark, the first contentful paint and, on the app's page, the launch screen's paint.
+          const wanted = [mark, 'first-contentful-paint'].concat(which === 'app' ? ['corevia-launch-screen'] : []);
+          await page.waitForFunction((ms) => ms.every((m) => performance.getEntriesByName(m).length > 0),
+            { timeout: 120000, polling: 50 }, wanted);
+          const got = await page.evaluate((m) => {
+            const at = (n) => (performance.getEntriesByName(n)[0] || { startTime: NaN }).startTime;
+            return { frame: at(m), launch: at('corevia-launch-screen'), fcp: at('first-contentful-paint') };
+          }, mark);
+          times[which].push(got.frame);
+          if (which === 'app') {
+            times.launch.push(got.launch);
+            times.appFcp.push(got.fcp);
+          }
+          if (which === 'bare') times.bareFcp.push(got.fcp);
           await browser.close();
         }
       }
-      const a = median(times.app), b = median(times.bare);
       const range = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
-      rows.push([`first drawn frame, cold, 4x CPU, ${net}: app / bare canvas page`,
-        `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`, '<= 1.3x' + (a / b <= 1.3 ? '' : ' NO')]);
-      if (process.argv.includes('--ranges')) {
-        rows.push([`  ranges of ${runs}: app ${range(times.app)}, bare ${range(times.bare)}` +
-          others.map((o) => `, ${o.dist} ${range(times[o.dist])}`).join(''), '', '']);
-      }
+      const row = (what, xs, ys, goal) => {
+        const a = median(xs), b = median(ys);
+        rows.push([`${what}, cold, 4x CPU, ${net}`, `${a.toFixed(0)} / ${b.toFixed(0)} ms = ${(a / b).toFixed(2)}x`,
+          goal ? goal + (a / b <= 1.3 ? '' : ' NO') : '-']);
+        if (process.argv.includes('--ranges')) rows.push([`  ranges of ${runs}: ${range(xs)} / ${range(ys)}`, '', '']);
+      };
+      row('launch screen on screen (Element Timing) / bare page\'s first contentful paint', times.launch, times.bareFcp, '<= 1.3x');
+      row('first contentful paint: app / bare page', times.appFcp, times.bareFcp, null);
+      row('app\'s live first frame (corevia-first-frame) / bare page drawn (its mark)', times.app, times.bare, '<= 1.3x');
       for (const o of others) {
-        const c = median(times[o.dist]);
+        const c = median(times[o.dist]), b = median(times.bare);
         rows.push([`first drawn frame, cold, 4x CPU, ${net}: ${o.dist} / bare canvas page`,
           `${c.toFixed(0)} / ${b.toFixed(0)} ms = ${(c / b).toFixed(2)}x`, '-']);
       }

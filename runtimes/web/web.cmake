@@ -17,3 +17,10 @@ target_link_options(corevia-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sFILESYSTEM=0
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString','stringToUTF8','lengthBytesUTF8']")
+
+# The launch screen, rendered at build time: the app's first frame through
+# the page's painter as SVG, run by node (runtimes/web/build/assemble.py).
+add_executable(corevia-launch runtimes/web/launch_main.cpp)
+target_link_libraries(corevia-launch PRIVATE corevia_web_core corevia_app)
+target_link_options(corevia-launch PRIVATE -Oz -flto -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+  -sWASM_ASYNC_COMPILATION=0)  # node's fetch takes no file path

@@ -109,9 +109,10 @@ bool web_file_system::rename(const std::filesystem::path& from, const std::files
   const std::string source = from.lexically_normal().string(), target = to.lexically_normal().string();
   const auto it = files_.find(source);
   if (it == files_.end()) return false;
+  // The file keeps its version, as a renamed file keeps its inode: the
+  // store tells the file it made from one put in its place since.
   file moved = std::move(it->second);
   files_.erase(it);
-  moved.version = next_version_++;
   files_[target] = std::move(moved);
   return true;
 }

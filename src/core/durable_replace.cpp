@@ -108,7 +108,7 @@ bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner)
 }
 
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const write_part> parts) {
+                     std::span<const write_part> parts, file_identity* written_as) {
   const std::filesystem::path target = files.resolve(file);
   if (target.empty() || !target.has_filename()) return false;
   const std::filesystem::path folder = target.parent_path();
@@ -135,6 +135,11 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
     }
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
+  if (written && closed && written_as) {
+    // Unknown where the file system cannot tell: the caller reads again.
+    const file_stat made = files.identify(temp);
+    *written_as = made.state == file_state::found ? made.id : file_identity{~0ULL, ~0ULL};
+  }
   if (!written || !closed || !files.rename(temp, target)) {
     files.remove(temp);
     return false;

@@ -20,8 +20,10 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
                      std::span<const std::string_view> pieces);
 // The same with parts copied from open files; it fails when a source was
 // written in place meanwhile (what is copied would not be what was read).
+// `written`, when given, gets the new file's identity as it was made, so a
+// caller can tell it from a file another writer put in its place since.
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const write_part> parts);
+                     std::span<const write_part> parts, file_identity* written = nullptr);
 bool durable_replace(file_system& files, const std::filesystem::path& file, std::string_view bytes);
 
 // Replaces `file` atomically (a temporary renamed over it) but flushes

@@ -49,7 +49,10 @@ class memory_file_system final : public file_system {
     std::string bytes = std::move(f->second);
     files.erase(f);
     files[to] = std::move(bytes);
-    touch(to);
+    // A renamed file keeps its identity, as an inode does.
+    const unsigned long long moved = versions_[from];
+    versions_.erase(from);
+    versions_[to] = moved;
     ++replaces;
     ++replaces_of[to];
     return true;

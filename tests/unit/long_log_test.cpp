@@ -11,6 +11,7 @@
 #include "core/save_keys.h"
 #include "core/save_ops.h"
 #include "core/save_store.h"
+#include "forwarding_files.h"
 #include "play_session.h"
 #include "runtimes/common/posix/posix_file_system.h"
 
@@ -23,7 +24,7 @@ using corevia::testing::write_file;
 namespace keys = save_keys;
 
 // The real file system, counting the bytes read from files.
-class counting_files final : public file_system {
+class counting_files final : public testing::forwarding_files {
  public:
   std::size_t bytes_read = 0;
 
@@ -37,19 +38,6 @@ class counting_files final : public file_system {
     if (o.reader) o.reader = std::make_unique<counted>(std::move(o.reader), bytes_read);
     return o;
   }
-  file_stat identify(const std::filesystem::path& p) override { return real_.identify(p); }
-  std::filesystem::path resolve(const std::filesystem::path& p) override { return real_.resolve(p); }
-  int open_new(const std::filesystem::path& p) override { return real_.open_new(p); }
-  bool write(int h, std::string_view b) override { return real_.write(h, b); }
-  bool sync(int h) override { return real_.sync(h); }
-  bool close(int h) override { return real_.close(h); }
-  bool rename(const std::filesystem::path& f, const std::filesystem::path& t) override { return real_.rename(f, t); }
-  bool sync_folder(const std::filesystem::path& f) override { return real_.sync_folder(f); }
-  bool remove(const std::filesystem::path& p) override { return real_.remove(p); }
-  bool make_folder(const std::filesystem::path& f) override { return real_.make_folder(f); }
-  std::vector<std::string> list(const std::filesystem::path& f) override { return real_.list(f); }
-  long process_id() override { return real_.process_id(); }
-  bool process_alive(long pid) override { return real_.process_alive(pid); }
 
  private:
   class counted final : public file_reader {
@@ -68,7 +56,6 @@ class counting_files final : public file_system {
     std::unique_ptr<file_reader> r_;
     std::size_t& n_;
   };
-  posix_file_system real_;
 };
 
 constexpr int kDays = 30000;  // about 800 kB

@@ -6,7 +6,9 @@
 Copies the page (runtimes/web/page/), corevia.js + corevia.wasm, the artwork and the
 deployment file; subsets DejaVu to the characters the app draws (WOFF2);
 renders the manifest's icons from the project's own icon SVG (rsvg-convert);
-lists the pictures with their sizes (assets.json); writes the service
+lists the pictures with their sizes (assets.json); renders the launch
+screen (the app's first frame through the page's own painter, run by node,
+with its pictures and font inline, into index.html); writes the service
 worker with the build's name and files; and puts a gzip copy beside each
 file that compresses, and a brotli one, for servers that send them
 (runtimes/web/build/serve.py).
@@ -19,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import urllib.parse
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[3]
@@ -150,17 +153,148 @@ def bundle_scripts(dist):
 
 def preload_first(dist, scripts, pictures):
     """Preload links in dist/index.html: the scripts (otherwise asked for
-    last, at a low priority), the deployment file, the first screen's
-    pictures."""
+    last, at a low priority), the deployment file. The scripts and the first
+    screen's pictures are started by launch.js once the launch screen is
+    painted: run or parsed before, they held its paint back."""
     page = dist / "index.html"
     links = "".join('<link rel="preload" href="%s" as="script">\n' % f for f in scripts)
     links += '<link rel="preload" href="deployment.ini" as="fetch" crossorigin>\n'
-    links += "".join('<link rel="preload" href="%s" as="image" type="image/svg+xml">\n' % f for f in pictures)
     text = page.read_text()
     anchor = '<link rel="stylesheet"'
     if anchor not in text:
         sys.exit("assemble: index.html has no stylesheet link to put the preloads before")
-    page.write_text(text.replace(anchor, links + anchor, 1))
+    text = text.replace(anchor, links + anchor, 1)
+    tags = "".join('<script src="%s" defer></script>\n' % f for f in scripts)
+    starter = '<script src="launch.js" defer data-launch></script>'
+    if tags not in text or starter not in text:
+        sys.exit("assemble: index.html has not the scripts and the launch script to start them")
+    text = text.replace(tags, "", 1).replace(
+        starter, '<script src="launch.js" defer data-launch data-scripts="%s" data-pictures="%s"></script>'
+        % (" ".join(scripts), " ".join(pictures)), 1)
+    page.write_text(text)
+
+
+# The launch screen's text: the faces the painter names, as the page loads them.
+FACES = {"regular": "DejaVuSans.ttf", "bold": "DejaVuSans-Bold.ttf"}
+FACE_FILES = {"400": "DejaVuSans.ttf", "700": "DejaVuSans-Bold.ttf"}
+
+
+def font_widths():
+    """Both faces' advance widths and kerning pairs over the characters the
+    app draws, as the launch screen's render reads them."""
+    from fontTools.ttLib import TTFont
+    lines = []
+    for face, file in FACES.items():
+        font = TTFont(str(FONTS / file))
+        cmap = font.getBestCmap()
+        glyph_of = {c: cmap[c] for c in CHARACTERS if c in cmap}
+        lines.append("face %s %d" % (face, font["head"].unitsPerEm))
+        lines += ["advance %d %d" % (c, font["hmtx"][g][0]) for c, g in glyph_of.items()]
+        code_of = {}
+        for c, g in glyph_of.items():
+            code_of.setdefault(g, []).append(c)
+        if "kern" in font:
+            for table in font["kern"].kernTables:
+                for (a, b), v in sorted(getattr(table, "kernTable", {}).items()):
+                    for ca in code_of.get(a, []):
+                        for cb in code_of.get(b, []):
+                            lines.append("kern %d %d %d" % (ca, cb, v))
+    return "\n".join(lines) + "\n"
+
+
+def prefixed(svg_text, prefix):
+    """A picture's SVG with its ids, and what refers to them, prefixed: two
+    pictures nested in one document keep their own gradients."""
+    ids = set(re.findall(r'\bid="([^"]+)"', svg_text))
+    for i in sorted(ids, key=len, reverse=True):
+        svg_text = re.sub(r'\bid="%s"' % re.escape(i), 'id="%s%s"' % (prefix, i), svg_text)
+        svg_text = re.sub(r'url\(\s*#%s\s*\)' % re.escape(i), 'url(#%s%s)' % (prefix, i), svg_text)
+        svg_text = re.sub(r'(href=")#%s"' % re.escape(i), r'\1#%s%s"' % (prefix, i), svg_text)
+    return svg_text
+
+
+def inline_pictures(svg, dist):
+    """Each <image> the render names as the picture itself, nested where the
+    painter put it, stretched as the canvas stretches it."""
+    count = [0]
+
+    def nest(m):
+        attrs = dict(re.findall(r'(\w[\w:-]*)="([^"]*)"', m.group(0)))
+        picture = (dist / attrs["href"]).read_text()
+        picture = re.sub(r"<\?xml[^>]*\?>|<!DOCTYPE[^>]*>|<!--.*?-->", "", picture, flags=re.S).strip()
+        count[0] += 1
+        picture = prefixed(picture, "p%d-" % count[0])
+        root = re.search(r"<svg\b[^>]*>", picture).group(0)
+        tag = re.sub(r'\s(x|y|width|height|preserveAspectRatio)="[^"]*"', "", root)
+        tag = tag.replace("<svg", '<svg x="%s" y="%s" width="%s" height="%s" preserveAspectRatio="none"' %
+                          (attrs["x"], attrs["y"], attrs["width"], attrs["height"]), 1)
+        return picture.replace(root, tag, 1)
+
+    return re.sub(r"<image\b[^>]*/>", nest, svg)
+
+
+def embed_font(svg):
+    """The faces the texts use, cut to their characters, as WOFF2 inside
+    the SVG: an image loads nothing from outside itself."""
+    import base64
+    import io
+    import logging
+    from fontTools import subset
+    logging.getLogger("fontTools.subset").setLevel(logging.ERROR)
+    rules = []
+    for weight, file in FACE_FILES.items():
+        texts = re.findall(r'<text\b[^>]*font-weight="%s"[^>]*>([^<]*)</text>' % weight, svg)
+        chars = set("".join(texts).replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", '"'))
+        if not chars:
+            continue
+        options = subset.Options()
+        options.flavor = "woff2"
+        options.hinting = False
+        options.layout_features = ["kern", "liga", "clig", "calt"]
+        options.name_IDs = []
+        font = subset.load_font(str(FONTS / file), options)
+        s = subset.Subsetter(options)
+        s.populate(unicodes=sorted(ord(c) for c in chars))
+        s.subset(font)
+        out = io.BytesIO()
+        subset.save_font(font, out, options)
+        rules.append('@font-face{font-family:"Corevia Sans";font-weight:%s;src:url(data:font/woff2;base64,%s) format("woff2")}'
+                     % (weight, base64.b64encode(out.getvalue()).decode()))
+    if not rules:
+        return svg
+    style = "<style>%s</style>\n" % "".join(rules)
+    return re.sub(r"(<svg\b[^>]*>\n?)", lambda m: m.group(1) + style, svg, count=1)
+
+
+def launch_screen(build, dist, listed):
+    """The launch screen: the app's first frame, drawn by the page's painter
+    at build time (corevia-launch.js, run by node), one self-contained SVG
+    put in index.html. The build stops when it cannot be drawn."""
+    scratch = dist / ".launch"
+    scratch.mkdir()
+    (scratch / "pictures.txt").write_text("".join(
+        "%s %d %s %s %s\n" % (i["name"], i["frame"], i["file"], i["w"], i["h"]) for i in listed))
+    (scratch / "widths.txt").write_text(font_widths())
+    out = scratch / "frame.svg"
+    node = shutil.which("node")
+    if not node:
+        sys.exit("assemble: node is needed to render the launch screen")
+    run = subprocess.run([node, str(build / "corevia-launch.js"), str(scratch / "pictures.txt"),
+                          str(scratch / "widths.txt"), str(out)], capture_output=True, text=True)
+    if run.returncode != 0 or not out.exists() or "<svg" not in out.read_text():
+        why = [line[:300] for line in run.stderr.strip().splitlines()[-3:]] or ["exit %d" % run.returncode]
+        sys.exit("assemble: the launch screen could not be rendered: %s" % " / ".join(why))
+    svg = embed_font(inline_pictures(out.read_text(), dist))
+    shutil.rmtree(scratch)
+    # In index.html itself, as a data: address: on a phone's network a file
+    # of its own came a round trip later and shared the link with the
+    # preloads (slow 4G: painted at 1.05 s, inline at 0.64 s).
+    page = dist / "index.html"
+    text = page.read_text()
+    if 'src="first-frame.svg"' not in text:
+        sys.exit("assemble: index.html has no launch screen image")
+    address = "data:image/svg+xml," + urllib.parse.quote(svg, safe=" /=:;,-_.()'@!*+?$")
+    page.write_text(text.replace('src="first-frame.svg"', 'src="%s"' % address.replace("&", "&amp;"), 1))
 
 
 def version():
@@ -183,6 +317,7 @@ def main():
     listed = images(dist)
     (dist / "assets.json").write_text(json.dumps({"images": listed}, indent=1))
     preload_first(dist, bundle_scripts(dist), first_pictures(listed))
+    launch_screen(build, dist, listed)
     fonts(dist)
     icons(dist)
 

@@ -17,7 +17,7 @@ import urllib.parse
 # The page's own policy (its meta tag says the same): scripts and the
 # wasm from this origin only, nothing inline.
 POLICY = ("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; base-uri 'none'; "
-          "form-action 'none'; object-src 'none'; frame-ancestors 'none'")
+          "form-action 'none'; object-src 'none'; frame-ancestors 'none'; img-src 'self' data:")
 
 TYPES = {
     ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",

@@ -173,6 +173,7 @@
     if (whole && !firstMarked && Module._cv_frame_number() > 0) {
       firstMarked = true;
       performance.mark('corevia-first-frame');
+      hook('firstFrame');  // in this task: the launch screen goes as the frame shows
     }
   }
 

@@ -370,9 +370,11 @@
 
   // ---------------------------------------------------------------- input
 
+  // While a frame is held for its pictures the canvas still shows the
+  // screen before it: a press or a key meant for that one is dropped.
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
-    if (!running || !Module) return;
+    if (!running || !Module || frames.held()) return;
     if (e.pointerType === 'mouse' && e.button !== 0) return;
     guardHistory();
     wakeAudio();
@@ -398,7 +400,7 @@
     if (k === undefined) return;
     e.preventDefault();
     guardHistory();
-    Module._cv_key(k);
+    if (!frames.held()) Module._cv_key(k);
   });
 
   // Back does what Escape does, through the same key path. One guard entry

@@ -95,3 +95,25 @@ test('a picture that does not come holds its screen a second at most; it is draw
     server.close();
   }
 });
+
+test('a tap while a screen is held for its pictures is dropped: the canvas still shows the screen before it', async () => {
+  const server = await h.serve();
+  const browser = await h.launch(h.profile());
+  try {
+    const { page } = await openSlow(browser, server.url, SETTINGS, 4000);
+    await h.touch(page, await h.canvasPoint(page, 320, 850));
+    await h.waitFor(page, () => /setting_control/.test(window.corevia.screens()));
+    // Once the settings screen takes presses (its lock is open after half a
+    // second) but before it reaches the canvas (a second), a tap on the menu's Settings button lies on
+    // its Main Menu button.
+    await h.sleep(700);
+    assert.equal((await settingsPaints(page)).length, 0, 'the settings screen was on the canvas before the test could tap');
+    await h.touch(page, await h.canvasPoint(page, 320, 850));
+    await h.waitFor(page, () => window.__paints.some((p) => p.texts.includes('Adjust Level')), [], { timeout: 5000 });
+    assert.match(await h.read(page, 'screens'), /setting_control/);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

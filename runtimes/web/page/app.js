@@ -514,6 +514,7 @@
       screens: () => text('cv_screens_text'),
       frame: () => Module._cv_frame_number(),
       backlog: () => Module._cv_backlog(),
+      held: () => frames.held() > 0,
       ...CoreviaPageFiles.api(Module),
       ...(hooks.api || {}),
     });

@@ -43,7 +43,10 @@ async function answerPrompt(page, number, how) {
   await h.waitFor(page, () => document.querySelector('#prompt[open]'), [], { timeout: 10000 });
   // The page focused the entry with its default selected.
   await page.keyboard.type(number);
-  if (how === 'keys') await page.keyboard.press('Enter');
+  if (how === 'keys') {
+    await h.shown(page);
+    await page.keyboard.press('Enter');
+  }
   else if (how === 'mirror') await evaluate(page, 'document.getElementById("prompt-ok").click(), true');
   else await h.tapElement(page, '#prompt-ok');
   await h.waitFor(page, () => !document.querySelector('#prompt[open]'), [], { timeout: 10000 });
@@ -68,9 +71,11 @@ async function act(page, step, how) {
     for (let i = 0; i < 20; i++) {
       const focused = await evaluate(page, 'document.activeElement ? document.activeElement.textContent : ""');
       if (focused === step.name) break;
+      await h.shown(page);
       await page.keyboard.press('Tab');
     }
     assert.equal(await evaluate(page, 'document.activeElement.textContent'), step.name);
+    await h.shown(page);
     await page.keyboard.press('Enter');
     await h.advance(page, 1);
   }
@@ -169,9 +174,11 @@ test('the settings choices are toggles, the marked one pressed, and the ring fol
     assert.equal(hard[2], false);
     // A new screen's first action has the focus: Tab goes on to the next.
     assert.equal(await evaluate(page, 'document.activeElement.textContent'), 'Easy');
+    await h.shown(page);
     await page.keyboard.press('Tab');  // Normal
     await h.advance(page, 1);
     assert.match(await h.read(page, 'draw'), /^ring 243 403 397 457$/m);
+    await h.shown(page);
     await page.keyboard.press('Enter');
     await h.advance(page, 2);
     await settle(page);
@@ -312,6 +319,7 @@ test('the sponsor message is closed through the mirror, and by Enter', async () 
         await evaluate(page, `[...document.querySelectorAll('#mirror button')].find((b) => b.textContent === ${JSON.stringify(close)}).click(), true`);
       } else {
         assert.equal(await evaluate(page, 'document.activeElement.textContent'), close);
+        await h.shown(page);
         await page.keyboard.press('Enter');
       }
       await h.advance(page, 1);

@@ -220,10 +220,17 @@ async function canvasPoint(page, x, y) {
   }, x, y);
 }
 
+// A finger taps what the canvas shows: not while a frame waits there for
+// its pictures (the page drops such presses), as a person could not.
+async function shown(page) {
+  await waitFor(page, () => !(window.corevia && window.corevia.held && window.corevia.held()), [], { timeout: 5000 });
+}
+
 // A finger at CSS pixel p for `hold` ms; `whileDown()` runs after it
 // touched (the finger stays down at least `hold` ms in all).
 async function touch(page, p, { hold = HOLD_MS, whileDown } = {}) {
   if (!page.cdp) page.cdp = await page.createCDPSession();
+  await shown(page);
   const began = Date.now();
   await page.cdp.send('Input.dispatchTouchEvent', {
     type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1, radiusX: 6, radiusY: 6, force: 1 }],
@@ -298,5 +305,5 @@ function section(output, start, end) {
 }
 
 module.exports = { ROOT, DIST, PHONE, FRAME_MS, HOLD_MS, sleep, serve, profile, launch, newPage, honest,
-  evaluate, waitFor, visible, openApp, frame, read, clock, advance, touch, tap, tapElement, canvasPoint, back, play,
+  evaluate, waitFor, visible, openApp, frame, read, clock, advance, shown, touch, tap, tapElement, canvasPoint, back, play,
   section, chromium, clockScript };

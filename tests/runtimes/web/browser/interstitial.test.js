@@ -33,7 +33,10 @@ for (const keys of CASES) {
       let web = '', script = TO_INTERSTITIAL;
       for (const k of keys) {
         if (k === 'back') await h.back(page);
-        else await page.keyboard.press(KEYS[k]);
+        else {
+          await h.shown(page);
+          await page.keyboard.press(KEYS[k]);
+        }
         await h.advance(page, 1);
         web += await runOnPage(page, 'frames 16\nscreens\ndraw');
         script += `key ${k === 'back' ? 'escape' : k}\nframes 16\nscreens\ndraw\n`;

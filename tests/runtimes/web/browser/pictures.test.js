@@ -108,7 +108,12 @@ test('a tap while a screen is held for its pictures is dropped: the canvas still
     // its Main Menu button.
     await h.sleep(700);
     assert.equal((await settingsPaints(page)).length, 0, 'the settings screen was on the canvas before the test could tap');
-    await h.touch(page, await h.canvasPoint(page, 320, 850));
+    assert.equal(await h.evaluate(page, () => window.corevia.held()), true);
+    // A finger on what it sees (the harness's touch would wait for the canvas).
+    const p = await h.canvasPoint(page, 320, 850);
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
+    await h.sleep(h.HOLD_MS);
+    await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     await h.waitFor(page, () => window.__paints.some((p) => p.texts.includes('Adjust Level')), [], { timeout: 5000 });
     assert.match(await h.read(page, 'screens'), /setting_control/);
     assert.deepEqual(page.errors, []);

@@ -29,6 +29,7 @@ const KEYS = {
 async function key(page, name) {
   const k = KEYS[name];
   if (!k) throw new Error('no key ' + name);
+  await h.shown(page);
   await page.cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...k });
   if (k.key.length === 1) await page.cdp.send('Input.dispatchKeyEvent', { type: 'char', text: k.key, ...k });
   await page.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...k });

@@ -86,6 +86,7 @@ test('an address asked for by a touch the system took back is offered as a link 
     const page = await h.openApp(browser, server.url, { startMs: START_MS });
     await runOnPage(page, 'frames 16');
     const p = await h.canvasPoint(page, 320, 610);
+    await h.shown(page);
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: p.x, y: p.y, id: 1 }] });
     await h.advance(page, 1);
     await page.cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });

@@ -29,15 +29,6 @@ std::filesystem::path index_path(const std::filesystem::path& file) {
   return p;
 }
 
-std::unique_ptr<file_reader> reopen(file_system& files, const std::filesystem::path& file,
-                                    const file_identity& written) {
-  file_open opened = files.open_reader(file);
-  if (opened.state != file_state::found || !opened.reader) return nullptr;
-  const auto id = opened.reader->identity();
-  if (id && *id != written) return nullptr;
-  return std::move(opened.reader);
-}
-
 bool adopt(file_system& files, const std::filesystem::path& file, const file_identity& id, ini_document& doc) {
   if (doc.size() < kFromSize) return false;
   const file_read kept = files.read(index_path(file));

@@ -19,11 +19,6 @@ inline constexpr std::size_t kFromSize = 256 * 1024;
 
 std::filesystem::path index_path(const std::filesystem::path& file);
 
-// The file just written (of identity `written`), opened again; null when
-// it cannot be, or another file has taken its place since.
-std::unique_ptr<file_reader> reopen(file_system& files, const std::filesystem::path& file,
-                                    const file_identity& written);
-
 // Gives `doc` (over the file of identity `id`) the index kept for that
 // file, where there is one and it fits.
 bool adopt(file_system& files, const std::filesystem::path& file, const file_identity& id, ini_document& doc);

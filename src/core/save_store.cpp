@@ -179,21 +179,28 @@ bool save_store::commit() {
     }
     return refused();
   }
-  const file_stat now = files_.identify(file_);
+  // The new file, opened again for the document to go over. Its identity
+  // is the open file's where the file system tells it: no stat by path,
+  // and no other file put in its place between the two.
+  file_open written = files_.open_reader(file_);
+  file_stat now{written.state, {}};
+  if (written.state == file_state::found) {
+    const std::optional<file_identity> id = written.reader ? written.reader->identity() : std::nullopt;
+    now = id ? file_stat{file_state::found, *id} : files_.identify(file_);
+  }
   identity_ = now.state == file_state::found ? std::optional(now.id) : std::nullopt;
   if (now.state == file_state::unreadable) loaded_ = false;  // read it again next time
   notes_.replaces_unreadable = false;
   pending_.clear();
   last_write_ok_ = true;
   drop_side_files();
-  if (now.state == file_state::found) rebase(now.id);
+  if (now.state == file_state::found) rebase(std::move(written.reader));
   return true;
 }
 
-void save_store::rebase(const file_identity& written) {
+void save_store::rebase(std::unique_ptr<file_reader> reader) {
   // Over the new file, knowing where its sections are: the next save copies from it.
-  std::unique_ptr<file_reader> reader = kept_index::reopen(files_, file_, written);
-  if (!reader) return void(force_reload_ = true);  // replaced meanwhile: read at the next access
+  if (!reader) return void(force_reload_ = true);  // read at the next access
   ini_document next = doc_.rebased(std::move(reader));
   if (!first_read_) first_read_ = std::move(doc_);
   doc_ = std::move(next);

@@ -127,8 +127,8 @@ class save_store {
   // Reloads from disk; false when the file could not be read.
   bool reload(const file_stat& seen);
   bool commit();
-  // After a save: the document over the file written (of identity `written`).
-  void rebase(const file_identity& written);
+  // After a save: the document over the file written, open in `reader`.
+  void rebase(std::unique_ptr<file_reader> reader);
   // Keeps where the file's sections start beside it (see kept_index).
   void keep_index();
   bool keep_damaged_copy();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include <sstream>
 
 #include "app/corevia_app.h"
+#include "core/save_ops.h"
 #include "fault_file_system.h"
 #include "platform/transcript.h"
 #include "runtimes/headless/session.h"
@@ -201,6 +203,59 @@ TEST(StorageFaultsAtTheLastSave, TheScreenTellsTheTruthAndTheRetryStoresIt) {
     EXPECT_EQ(doc.get(keys::kSave1, keys::kProgress), "222");
     EXPECT_EQ(doc.get(keys::kSave1, keys::kDay), "4");
   }
+}
+
+// The folder's fsync fails once the new file has the name, while a side
+// file from the last run is on disk; this run then ends at the next try's
+// new file. The relaunch finds the file that holds the side file's
+// operations, and does not make them twice.
+TEST(StorageFaultsAfterTheRename, ASideFileIsNotReplayedOverTheFileThatHoldsIt) {
+  data_folder data;
+  const auto lay_out = [&] {
+    data.lay_out("[save1]\nTotal=500\n");
+    side_file side;
+    side.ops = {save_op::added(5)};
+    std::ofstream(data.path() / save_store::kPendingName, std::ios::binary) << side_file_text(side);
+  };
+  const auto nth = [](const std::vector<fault_file_system::call_record>& calls, std::size_t from, fs_call what,
+                      int n) {
+    for (std::size_t i = from; i < calls.size(); ++i)
+      if (calls[i].what == what && --n == 0) return i;
+    return calls.size();
+  };
+  // The launch makes the side file's operations: where it flushes the
+  // folder of the save (after the side file's own replace), and where the
+  // try after that failure opens its new save.
+  lay_out();
+  std::size_t flush = 0, open = 0;
+  {
+    fault_file_system files;
+    save_store store(files, data.path());
+    flush = nth(files.calls(), 0, fs_call::sync_folder, 2);
+  }
+  lay_out();
+  {
+    fault_file_system files;
+    files.fail_call(flush);
+    save_store store(files, data.path());
+    EXPECT_FALSE(store.unsaved());  // the try after it stored them
+    open = nth(files.calls(), flush, fs_call::open_new, 2);
+  }
+  ASSERT_LT(open, std::size_t{1000});
+  lay_out();
+  {
+    fault_file_system files;
+    files.fail_call(flush);
+    files.cut_at(open);
+    save_store store(files, data.path());
+    EXPECT_TRUE(store.unsaved());
+  }
+  EXPECT_EQ(data.save_on_disk(), "[save1]\nTotal=505\n");
+  fault_file_system files;
+  save_store relaunched(files, data.path());
+  EXPECT_EQ(relaunched.open().read_real("save1", "Total", 0), 505);
+  EXPECT_EQ(data.save_on_disk(), "[save1]\nTotal=505\n");
+  EXPECT_FALSE(relaunched.unsaved());
 }
 
 }  // namespace

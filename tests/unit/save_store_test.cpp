@@ -1,6 +1,8 @@
 #include "core/save_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 #include "core/number_text.h"
@@ -138,6 +140,73 @@ TEST_F(SaveStore, AFailedWriteKeepsTheOldFileAndTheNextWriteIsComplete) {
     EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\nDay=1\n");
     EXPECT_FALSE(store.unsaved());
   });
+}
+
+// Between two saves another program puts its own file in place: the next
+// access reads that one, and the next save is made over it.
+TEST_F(SaveStore, AFileReplacedBehindTheStoreBetweenSavesIsReadBeforeTheNextSave) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> replace;
+  } cases[] = {
+      {"renamed over it",
+       [](const std::filesystem::path& f) {
+         write_file(f.string() + ".other", "[save1]\nTotal=100\n[Mine]\nx=1\n");
+         std::filesystem::rename(f.string() + ".other", f);
+       }},
+      {"deleted and written anew",
+       [](const std::filesystem::path& f) {
+         std::filesystem::remove(f);
+         write_file(f, "[save1]\nTotal=100\n[Mine]\nx=1\n");
+       }},
+      {"written in place, longer", [](const std::filesystem::path& f) { write_file(f, "[save1]\nTotal=100\n[Mine]\nx=1\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file(), "[save1]\nTotal=5\n");
+    posix_file_system mine;
+    save_store s(mine, folder.path());
+    {
+      auto f = s.open();
+      f.write_real(keys::kSave1, keys::kTotal, f.read_real(keys::kSave1, keys::kTotal, 0) + 1);
+    }
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=6\n");
+    c.replace(file());
+    {
+      auto f = s.open();
+      EXPECT_EQ(f.read_real(keys::kSave1, keys::kTotal, 0), 100);
+      f.write_real(keys::kSave1, keys::kTotal, f.read_real(keys::kSave1, keys::kTotal, 0) + 1);
+    }
+    EXPECT_EQ(read_file(file()), "[save1]\nTotal=101\n[Mine]\nx=1\n");
+    EXPECT_TRUE(s.last_write_ok());
+  }
+}
+
+// Reads ask the system not to update access times, which only the owner
+// may ask: a save or a folder another user owns is read all the same.
+TEST_F(SaveStore, ASaveAnotherUserOwnsIsStillReadAndListed) {
+  write_file(file(), "[save1]\nTotal=5\n");
+  write_file(folder.path() / "savedata.ini.unreadable-1", "x");
+  ::chmod(file().c_str(), 0644);
+  ::chmod(folder.path().c_str(), 0755);
+  testing::as_unprivileged({}, [&] {
+    posix_file_system mine;
+    save_store other(mine, folder.path());
+    EXPECT_EQ(other.open().read_real(keys::kSave1, keys::kTotal, 0), 5);
+    EXPECT_TRUE(other.readable());
+    const std::vector<std::string> names = mine.list(folder.path());
+    EXPECT_EQ(names.size(), 2u);
+  });
+}
+
+TEST_F(SaveStore, ReadingTheSaveLeavesItsAccessTimeAlone) {
+  write_file(file(), "[save1]\nTotal=5\n");
+  const timespec times[] = {{1000, 0}, {0, UTIME_NOW}};  // read long before its last change
+  ASSERT_EQ(::utimensat(AT_FDCWD, file().c_str(), times, 0), 0);
+  EXPECT_EQ(store.open().read_real(keys::kSave1, keys::kTotal, 0), 5);
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, 1000);
 }
 
 }  // namespace

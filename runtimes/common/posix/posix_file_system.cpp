@@ -21,6 +21,17 @@ namespace {
 using posix::open_regular;
 using posix::retry;
 
+// Reads leave the access time alone: a file just saved, read once, would
+// otherwise get a dirty inode that the next save's fsync has to commit.
+// Only the file's owner may ask that (EPERM otherwise).
+int open_to_read(const std::filesystem::path& path, struct stat& st) {
+#ifdef O_NOATIME
+  const int fd = open_regular(path, O_RDONLY | O_NOATIME, st);
+  if (fd >= 0 || errno != EPERM) return fd;
+#endif
+  return open_regular(path, O_RDONLY, st);
+}
+
 file_identity identity_of(const struct stat& st) {
   return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
           static_cast<unsigned long long>(st.st_size),
@@ -42,7 +53,7 @@ posix_file_system::posix_file_system() {
 
 file_read posix_file_system::read(const std::filesystem::path& path) {
   struct stat st {};
-  const int fd = open_regular(path, O_RDONLY, st);
+  const int fd = open_to_read(path, st);
   if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, {}};
   file_read result{file_state::found, {}};
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -98,7 +109,7 @@ class posix_reader final : public file_reader {
 
 file_open posix_file_system::open_reader(const std::filesystem::path& path) {
   struct stat st {};
-  const int fd = open_regular(path, O_RDONLY, st);
+  const int fd = open_to_read(path, st);
   if (fd < 0) return {errno == ENOENT ? file_state::missing : file_state::unreadable, nullptr};
   return {file_state::found, std::make_unique<posix_reader>(fd, st)};
 }
@@ -207,8 +218,19 @@ bool posix_file_system::make_folder(const std::filesystem::path& folder) {
 
 std::vector<std::string> posix_file_system::list(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
+  // Listed without touching the folder's access time either.
+  int fd = -1;
+  errno = EPERM;
+#ifdef O_NOATIME
+  fd = retry([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOATIME); });
+#endif
+  if (fd < 0 && errno == EPERM) fd = retry([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return names;
+  }
   while (const dirent* e = ::readdir(dir)) {
     const std::string_view name = e->d_name;
     if (name != "." && name != "..") names.emplace_back(name);

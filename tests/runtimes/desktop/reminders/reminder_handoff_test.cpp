@@ -14,7 +14,7 @@
 namespace corevia::desktop {
 namespace {
 
-const date_time kNow = to_date_time({2026, 3, 5, 18, 30, 0});
+const date_time kHandoffNow = to_date_time({2026, 3, 5, 18, 30, 0});
 
 // A stand-in corevia-remind: notes its arguments and what its descriptor
 // 3 is, then exits with the status in the file `status` (for --for-app,
@@ -58,7 +58,7 @@ TEST(ReminderHandoff, SchedulingWritesTheBookAndArmsWithoutTheLock) {
   folder_lock lock;
   ASSERT_EQ(lock.take(data.path), folder_lock::outcome::held);
   reminder_handoff handoff(data.path, helper.program, lock.descriptor());
-  handoff.schedule(add_days(kNow, 2), "Time to Workout!", "Keep going.", "daily_reward");
+  handoff.schedule(add_days(kHandoffNow, 2), "Time to Workout!", "Keep going.", "daily_reward");
 
   posix_file_system files;
   reminder_book book(files, data.path);
@@ -70,8 +70,8 @@ TEST(ReminderHandoff, SchedulingWritesTheBookAndArmsWithoutTheLock) {
   EXPECT_EQ(helper.lines()[0], "--arm fd3=none");
 
   // Nothing due yet: nothing delivered.
-  handoff.deliver_due(kNow);
-  handoff.deliver_due(add_days(kNow, 1));
+  handoff.deliver_due(kHandoffNow);
+  handoff.deliver_due(add_days(kHandoffNow, 1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(helper.lines().size(), 1u);
 }
@@ -84,16 +84,16 @@ TEST(ReminderHandoff, DueRemindersGoToOneHelperHoldingTheLockAndAFailureWaits) {
   {
     posix_file_system files;
     reminder_book book(files, data.path);
-    book.add({add_days(kNow, -1), "Time to Workout!", "missed", "daily_reward"});
+    book.add({add_days(kHandoffNow, -1), "Time to Workout!", "missed", "daily_reward"});
   }
   spit(helper.dir.path / "status", "1");  // the service cannot be reached
   reminder_handoff handoff(data.path, helper.program, lock.descriptor());
 
   // The helper is still running (it waits for `go`): the call returns at
   // once, and no second helper starts meanwhile.
-  handoff.deliver_due(kNow);
-  handoff.deliver_due(kNow);
-  handoff.deliver_due(add_days(kNow, 1.0 / 86400));
+  handoff.deliver_due(kHandoffNow);
+  handoff.deliver_due(kHandoffNow);
+  handoff.deliver_due(add_days(kHandoffNow, 1.0 / 86400));
   spit(helper.dir.path / "go", "");
   ASSERT_TRUE(helper.wait_lines(1));
   const std::string lock_file = std::filesystem::canonical(data.path / folder_lock::kFileName).string();
@@ -101,11 +101,11 @@ TEST(ReminderHandoff, DueRemindersGoToOneHelperHoldingTheLockAndAFailureWaits) {
 
   // It failed: no new try before the retry delay, one after it.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  handoff.deliver_due(add_days(kNow, 1.0 / (24 * 60)));
-  handoff.deliver_due(add_days(kNow, 2.0 / (24 * 60)));
+  handoff.deliver_due(add_days(kHandoffNow, 1.0 / (24 * 60)));
+  handoff.deliver_due(add_days(kHandoffNow, 2.0 / (24 * 60)));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(helper.lines().size(), 1u);
-  handoff.deliver_due(add_days(kNow, 6.0 / (24 * 60)));
+  handoff.deliver_due(add_days(kHandoffNow, 6.0 / (24 * 60)));
   ASSERT_TRUE(helper.wait_lines(2));
   EXPECT_EQ(helper.lines()[1], "--for-app fd3=" + lock_file);
 }
@@ -116,10 +116,10 @@ TEST(ReminderHandoff, WithoutTheFolderLockNothingIsDelivered) {
   {
     posix_file_system files;
     reminder_book book(files, data.path);
-    book.add({add_days(kNow, -1), "Time to Workout!", "missed", "daily_reward"});
+    book.add({add_days(kHandoffNow, -1), "Time to Workout!", "missed", "daily_reward"});
   }
   reminder_handoff handoff(data.path, helper.program, -1);
-  handoff.deliver_due(kNow);
+  handoff.deliver_due(kHandoffNow);
   handoff.notice("Rest is over");
   ASSERT_TRUE(helper.wait_lines(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

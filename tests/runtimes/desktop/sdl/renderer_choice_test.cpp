@@ -12,14 +12,14 @@
 namespace corevia::sdl {
 namespace {
 
-struct temp_folder {
-  explicit temp_folder(const std::string& name)
+struct named_folder {
+  explicit named_folder(const std::string& name)
       : path(std::filesystem::temp_directory_path() /
              ("corevia-" + name + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
-  ~temp_folder() { std::filesystem::remove_all(path); }
+  ~named_folder() { std::filesystem::remove_all(path); }
   void write(const std::string& name, const std::string& text) const {
     std::filesystem::create_directories((path / name).parent_path());
     std::ofstream(path / name, std::ios::binary) << text;
@@ -52,7 +52,7 @@ TEST(RendererChoice, PlansSoftwareWithoutAGpuOrWhereGlWasSeenOnTheCpu) {
 }
 
 TEST(RendererChoice, FindsGpuDevicesAndNothingElse) {
-  temp_folder dev("dev");
+  named_folder dev("dev");
   for (const char* name : {"dri/renderD128", "dri/card0", "nvidia0", "nvidiactl", "null", "tty0"})
     dev.write(name, "");
   EXPECT_EQ(gpu_devices(dev.path),
@@ -67,7 +67,7 @@ TEST(RendererChoice, SetupKeysStayOnOneLine) {
 }
 
 TEST(RendererChoice, NotesSurviveRestartsAndDamage) {
-  temp_folder dir("notes");
+  named_folder dir("notes");
   posix_file_system fs;
   {
     cpu_gl_notes notes(fs, dir.path);
@@ -102,7 +102,7 @@ TEST(RendererChoice, NotesSurviveRestartsAndDamage) {
 TEST(RendererChoice, BuildsOneRendererOnceTheVerdictIsKnown) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  temp_folder dir("choice");
+  named_folder dir("choice");
   posix_file_system fs;
   cpu_gl_notes notes(fs, dir.path);
   const auto name = [](SDL_Renderer* r) {

@@ -25,17 +25,9 @@ test('the first screen\'s pictures and the scripts are asked for with the wasm; 
       { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
     // What each paint of the canvas draws (a paint begins with the
     // transform set), and the paint the first frame was marked in.
+    await page.evaluateOnNewDocument(h.notePaints);
     await page.evaluateOnNewDocument(() => {
-      const paints = [];
-      Object.defineProperty(window, '__paints', { value: paints });
-      const proto = CanvasRenderingContext2D.prototype;
-      const wrap = (name, note) => {
-        const f = proto[name];
-        proto[name] = function (...a) { note(...a); return f.apply(this, a); };
-      };
-      wrap('setTransform', () => paints.push({ texts: 0, images: [] }));
-      wrap('fillText', () => { if (paints.length) paints[paints.length - 1].texts++; });
-      wrap('drawImage', (img) => { if (paints.length) paints[paints.length - 1].images.push(img.src); });
+      const paints = window.__paints;
       const mark = performance.mark.bind(performance);
       performance.mark = (name, ...rest) => {
         if (name === 'corevia-first-frame') window.__markedAt = paints.length - 1;
@@ -80,7 +72,7 @@ test('the first screen\'s pictures and the scripts are asked for with the wasm; 
     }
     // The app's first paint with its texts has every picture, and is the
     // one marked as the first frame.
-    const first = seen.paints.findIndex((p) => p.texts > 0);
+    const first = seen.paints.findIndex((p) => p.texts.length > 0);
     assert.ok(first >= 0, 'a paint drew the menu');
     assert.deepEqual([...new Set(seen.paints[first].images)].sort(), drawn.map((n) => fileOf(n, 0)).sort(),
       'the first paint of the menu drew every picture');

@@ -220,6 +220,22 @@ async function canvasPoint(page, x, y) {
   }, x, y);
 }
 
+// For evaluateOnNewDocument: notes each paint of the canvas (a paint
+// begins with the transform set) in window.__paints: when, the texts it
+// draws, the pictures' addresses.
+function notePaints() {
+  const paints = [];
+  Object.defineProperty(window, '__paints', { value: paints });
+  const proto = CanvasRenderingContext2D.prototype;
+  const wrap = (name, note) => {
+    const f = proto[name];
+    proto[name] = function (...a) { note(...a); return f.apply(this, a); };
+  };
+  wrap('setTransform', () => paints.push({ at: performance.now(), texts: [], images: [] }));
+  wrap('fillText', (s) => { if (paints.length) paints[paints.length - 1].texts.push(s); });
+  wrap('drawImage', (img) => { if (paints.length) paints[paints.length - 1].images.push(img.src); });
+}
+
 // A finger taps what the canvas shows: not while a frame waits there for
 // its pictures (the page drops such presses), as a person could not.
 async function shown(page) {
@@ -305,5 +321,5 @@ function section(output, start, end) {
 }
 
 module.exports = { ROOT, DIST, PHONE, FRAME_MS, HOLD_MS, sleep, serve, profile, launch, newPage, honest,
-  evaluate, waitFor, visible, openApp, frame, read, clock, advance, shown, touch, tap, tapElement, canvasPoint, back, play,
+  evaluate, waitFor, visible, openApp, frame, read, clock, advance, notePaints, shown, touch, tap, tapElement, canvasPoint, back, play,
   section, chromium, clockScript };

@@ -8,30 +8,13 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const h = require('./harness');
 
-// Each paint of the canvas (a paint begins with the transform set): the
-// texts it draws, the pictures, when.
-function notePaints() {
-  const paints = [];
-  Object.defineProperty(window, '__paints', { value: paints });
-  const proto = CanvasRenderingContext2D.prototype;
-  const wrap = (name, note) => {
-    const f = proto[name];
-    proto[name] = function (...a) { note(...a); return f.apply(this, a); };
-  };
-  wrap('setTransform', () => paints.push({ at: performance.now(), texts: [], images: [] }));
-  wrap('fillText', (s) => { if (paints.length) paints[paints.length - 1].texts.push(s); });
-  wrap('drawImage', (img) => {
-    if (paints.length) paints[paints.length - 1].images.push(img.src.replace(/^.*\//, ''));
-  });
-}
-
 const SETTINGS = ['reset_everthing.svg', 'main_menu.svg', 'easy-0.svg', 'normal-1.svg', 'hard-1.svg', '1-0.svg', '8-1.svg'];
 
 // The page with the pictures in `slow` answered after `delay` ms.
 async function openSlow(browser, url, slow, delay) {
   const page = await h.newPage(browser);
   await page.setBypassServiceWorker(true);
-  await page.evaluateOnNewDocument(notePaints);
+  await page.evaluateOnNewDocument(h.notePaints);
   const asked = new Map();
   page.cdp.on('Fetch.requestPaused', ({ requestId, request }) => {
     const file = request.url.replace(/^.*\//, '');
@@ -47,7 +30,9 @@ async function openSlow(browser, url, slow, delay) {
   return { page, asked };
 }
 
-const settingsPaints = (page) => h.evaluate(page, () => window.__paints.filter((p) => p.texts.includes('Adjust Level')));
+// The settings screen's paints, their pictures by file name.
+const settingsPaints = (page) => h.evaluate(page, () => window.__paints.filter((p) => p.texts.includes('Adjust Level'))
+  .map((p) => ({ ...p, images: p.images.map((src) => src.replace(/^.*\//, '')) })));
 
 test('a screen whose pictures are still coming is put on the canvas once they are in, with them all', async () => {
   const server = await h.serve();
@@ -87,7 +72,7 @@ test('a picture that does not come holds its screen a second at most; it is draw
     assert.ok(!paints[0].images.includes('reset_everthing.svg'));
     assert.ok(paints[0].images.includes('main_menu.svg'));
     // In later: drawn then.
-    await h.waitFor(page, () => window.__paints.some((p) => p.images.includes('reset_everthing.svg')), [], { timeout: 10000 });
+    await h.waitFor(page, () => window.__paints.some((p) => p.images.some((src) => src.endsWith('/reset_everthing.svg'))), [], { timeout: 10000 });
     assert.match(await h.read(page, 'screens'), /setting_control/);
     assert.deepEqual(page.errors, []);
   } finally {

@@ -188,6 +188,9 @@ test('the launch screen is the app\'s first frame, shown before the app runs and
       // The launch screen alone: the app never starts.
       const before = await h.newPage(browser, { viewport });
       await before.evaluateOnNewDocument(h.clockScript(START_MS));
+      // Past the worker an earlier page installed: its cache would hand out
+      // the wasm where the hold cannot see it.
+      await before.setBypassServiceWorker(true);
       const wasm = await held(before);
       await before.goto(server.url, { waitUntil: 'load' });
       await h.waitFor(before, () => performance.getEntriesByName('corevia-launch-screen').length > 0, [], { timeout: 20000 });

@@ -74,7 +74,11 @@ test('the first screen\'s pictures and the scripts are asked for with the wasm; 
     // one marked as the first frame.
     const first = seen.paints.findIndex((p) => p.texts.length > 0);
     assert.ok(first >= 0, 'a paint drew the menu');
-    assert.deepEqual([...new Set(seen.paints[first].images)].sort(), drawn.map((n) => fileOf(n, 0)).sort(),
+    // On a slow machine the first frame drawn may be a few ticks on, with
+    // the icon's next picture (its frames come together): a picture of
+    // each, none left out.
+    const nameOf = (url) => (list.find((i) => new URL(i.file, seen.base).href === url) || {}).name;
+    assert.deepEqual([...new Set(seen.paints[first].images.map(nameOf))].sort(), [...drawn].sort(),
       'the first paint of the menu drew every picture');
     assert.equal(seen.markedAt, first, 'the first frame is that paint');
     assert.deepEqual(page.errors, []);

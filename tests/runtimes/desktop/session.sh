@@ -107,7 +107,7 @@ CONF
 
 daemon_owns_name() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q "boolean true"
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep "boolean true" >/dev/null
 }
 
 # With daemon_timeout=SECONDS set, a notification shows that long (else

@@ -25,7 +25,9 @@ done
 recommends="$(dpkg-deb -f "$deb" Recommends)"
 case "$recommends" in *xdg-utils*) ;; *) fail "does not recommend xdg-utils: $recommends" ;; esac
 case "$recommends" in *"notification-daemon |"*dunst*) ;; *) fail "does not recommend a notification daemon: $recommends" ;; esac
-dpkg-deb -f "$deb" Description | grep -q "sponsor messages" || fail "the description hides the sponsor messages"
+# grep reads to the end: under pipefail, grep -q leaving early can kill the
+# writer with SIGPIPE and fail the pipeline.
+dpkg-deb -f "$deb" Description | grep "sponsor messages" >/dev/null || fail "the description hides the sponsor messages"
 lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v "root privileges" || true
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian found errors"
 echo "package: 1 passed, 0 failed"

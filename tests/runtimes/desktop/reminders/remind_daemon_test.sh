@@ -152,7 +152,7 @@ cp "$book" "$work/before.txt"
 for _ in $(seq 100); do [ "$(since)" = 1 ] && break; sleep 0.05; done
 [ "$(since)" = 1 ] || fail "the notice did not arrive"
 grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "wrong notice"
-tail -n 30 "$work/dunst.log" | grep -q "^	transient: 1" || fail "the notice is not transient"
+tail -n 30 "$work/dunst.log" | grep "^	transient: 1" >/dev/null || fail "the notice is not transient"
 cmp -s "$book" "$work/before.txt" || fail "the notice changed the book"
 stop_daemon
 if "$remind" --notice "Rest is over" 2>/dev/null; then fail "a notice to a stopped daemon succeeded"; fi

@@ -178,7 +178,7 @@ timer="$mgr/config/systemd/user/corevia-remind.timer"
 grep -q "^OnCalendar=$next_utc:[0-9][0-9] UTC\$" "$timer" || fail "the timer is not armed for the next one: $(grep OnCalendar "$timer")"
 grep -qx "\-\-user restart corevia-remind.timer" "$mgr/systemctl.log" || fail "the timer was not restarted: $(cat "$mgr/systemctl.log")"
 if command -v systemd-analyze > /dev/null; then
-  systemd-analyze calendar "$(sed -n 's/^OnCalendar=//p' "$timer")" | grep -q "Next elapse: never" && fail "the timer never elapses"
+  systemd-analyze calendar "$(sed -n 's/^OnCalendar=//p' "$timer")" | grep "Next elapse: never" >/dev/null && fail "the timer never elapses"
 fi
 
 echo "== install paths with special characters: the entry is valid and runs this program"

@@ -150,14 +150,14 @@ pids+=($!)
 other="$(wait_window '^other$')" || fail "no other window"
 timeout 5 xdotool windowactivate --sync "$other" 2>/dev/null || true
 sleep 0.3
-xprop -id "$window" _NET_WM_STATE | grep -q DEMANDS_ATTENTION && fail "attention asked before the rest ended"
+xprop -id "$window" _NET_WM_STATE | grep DEMANDS_ATTENTION >/dev/null && fail "attention asked before the rest ended"
 attention=""
 for i in $(seq 150); do  # the first rest is 60 s
-  if xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION; then attention=$i; break; fi
+  if xprop -id "$window" _NET_WM_STATE | grep _NET_WM_STATE_DEMANDS_ATTENTION >/dev/null; then attention=$i; break; fi
   sleep 1
 done
 [ -n "$attention" ] || fail "the window never asked for attention"
-xprop -id "$window" WM_HINTS | grep -q "urgency hint" || fail "no urgency hint"
+xprop -id "$window" WM_HINTS | grep "urgency hint" >/dev/null || fail "no urgency hint"
 for _ in $(seq 100); do grep -q "^	summary: 'Rest is over'" "$work/dunst.log" && break; sleep 0.1; done
 grep -q "^	summary: 'Rest is over'" "$work/dunst.log" || fail "the daemon did not hear the rest end"
 echo "attention asked ${attention} s after the other window came in front"

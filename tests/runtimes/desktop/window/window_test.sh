@@ -151,7 +151,7 @@ for option in --version --help; do
   [ -z "$(xdotool search --name '^Corevia$' 2>/dev/null || true)" ] || fail "$option opened a window"
 done
 grep -Eqx "Corevia [0-9]+\.[0-9]+\.[0-9]+" <(timeout 10 "$corevia" --version) || fail "--version: $(timeout 10 "$corevia" --version)"
-timeout 10 "$corevia" --help | grep -q "^usage: corevia" || fail "--help: $(cat "$work/answer.txt")"
+timeout 10 "$corevia" --help | grep "^usage: corevia" >/dev/null || fail "--help: $(cat "$work/answer.txt")"
 
 echo "== no display: a clear message and status 1, not a window nobody sees"
 status=0

@@ -30,6 +30,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const h = require('../tests/runtimes/web/browser/harness');
+const { DAY, walk } = require('./walk');
 const { PredefinedNetworkConditions } = require('../tests/runtimes/web/browser/node_modules/puppeteer-core');
 
 const RUNS = 5;
@@ -109,17 +110,7 @@ async function cpuOn(browser, url, taps) {
   await page.goto(url);
   await page.waitForFunction(() => window.corevia !== undefined);
   await new Promise((r) => setTimeout(r, 1500));
-  for (const tap of taps) {
-    if (tap === 'ok') {
-      // The fitness test, asked only until it is answered once in the profile.
-      const asked = await h.waitFor(page, () => document.querySelector('#prompt[open]') !== null, [],
-        { timeout: 3000 }).catch(() => false);
-      if (asked) await h.tapElement(page, '#prompt-ok');
-    } else {
-      await h.touch(page, await h.canvasPoint(page, tap[0], tap[1]));
-    }
-    await new Promise((r) => setTimeout(r, 1000));
-  }
+  await walk(page, taps);
   // Settled: the other pictures loaded, the worker done.
   await new Promise((r) => setTimeout(r, 3000));
   const screens = await h.read(page, 'screens');
@@ -314,11 +305,10 @@ async function main() {
     const still = await cpuBare(browser, false);
     const loop = await cpuBare(browser, true);
     const pct = (v) => `${v.toFixed(3)}% core`;
-    const day = [[320, 550], 'ok', [320, 750], [320, 850], [320, 850], [320, 850], [320, 850], [320, 850], [320, 750]];
     for (const [what, taps, kind, isStill] of [
       ['CPU, settings (still)', [[320, 850]], 'setting_control', true],
       ['CPU, record page 1 (still)', [[320, 790]], 'record_control', true],
-      ['CPU, day done (still)', day, 'day_done_control', true],
+      ['CPU, day done (still)', DAY, 'day_done_control', true],
       ['CPU, rest countdown (1 draw/s)', [[320, 550], 'ok', [320, 750], [320, 850]], 'rest_control', false],
       ['CPU, main menu (icon animates, 7.5 draws/s)', [], 'start_control', false],
     ]) {

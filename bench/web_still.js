@@ -22,10 +22,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const h = require('../tests/runtimes/web/browser/harness');
+const { DAY, walk } = require('./walk');
 
 const FIRST_S = 10, LEFT_FROM_S = 45, LEFT_S = 15;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const DAY = [[320, 550], 'ok', [320, 750], [320, 850], [320, 850], [320, 850], [320, 850], [320, 850], [320, 750]];
 const SCREENS = [['settings', [[320, 850]], 'setting_control'], ['record1', [[320, 790]], 'record_control'],
   ['daydone', DAY, 'day_done_control']];
 
@@ -105,17 +105,7 @@ async function visit(dist, taps, warm) {
     const loaded = Date.now();
     await h.waitFor(page, () => window.corevia !== undefined);
     await sleep(1500);
-    for (const t of taps || []) {
-      if (t === 'ok') {
-        // The fitness test, asked in every fresh profile.
-        const asked = await h.waitFor(page, () => document.querySelector('#prompt[open]') !== null, [],
-          { timeout: 3000 }).catch(() => false);
-        if (asked) await h.tapElement(page, '#prompt-ok');
-      } else {
-        await h.touch(page, await h.canvasPoint(page, t[0], t[1]));
-      }
-      await sleep(1000);
-    }
+    await walk(page, taps || []);
     await sleep(3000);
     const scr = taps ? (await h.read(page, 'screens')).trim().split('\n')[0] : 'idle page';
     await page.cdp.send('Performance.enable');

@@ -12,9 +12,9 @@
 'use strict';
 const fs = require('node:fs');
 const h = require('../tests/runtimes/web/browser/harness');
+const { DAY, walk } = require('./walk');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const DAY = [[320, 550], 'ok', [320, 750], [320, 850], [320, 850], [320, 850], [320, 850], [320, 850], [320, 750]];
 const TAPS = { idle: [], settings: [[320, 850]], record1: [[320, 790]], daydone: DAY };
 const CATEGORIES = ['devtools.timeline', 'toplevel', 'v8', 'blink', 'disabled-by-default-devtools.timeline',
   'v8.execute', 'blink.user_timing', 'loading'];
@@ -109,16 +109,7 @@ function tasks(events, from, to, minMs) {
     await h.waitFor(page, () => window.corevia !== undefined);
     await h.evaluate(page, () => { performance.mark('trace-loaded'); });
     await sleep(1500);
-    for (const t of TAPS[screen]) {
-      if (t === 'ok') {
-        const asked = await h.waitFor(page, () => document.querySelector('#prompt[open]') !== null, [],
-          { timeout: 3000 }).catch(() => false);
-        if (asked) await h.tapElement(page, '#prompt-ok');
-      } else {
-        await h.touch(page, await h.canvasPoint(page, t[0], t[1]));
-      }
-      await sleep(1000);
-    }
+    await walk(page, TAPS[screen]);
     const reached = (Date.now() - loaded) / 1000;
     const scr = (await h.read(page, 'screens')).trim().split('\n')[0];
     let from = +fromArg, to = +toArg;

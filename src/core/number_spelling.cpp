@@ -1,6 +1,7 @@
 #include "core/number_spelling.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,14 @@ std::string shortest(double value) {
 }
 
 std::string whole(double value) {
+  // A whole number below 2^53 (a count, a total): its digits, as "%.0f"
+  // gives them, without printf's arbitrary-precision work.
+  if (value != 0 && std::fabs(value) < 9007199254740992.0) {
+    const auto n = static_cast<long long>(value);
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    if (static_cast<double>(n) == value && ec == std::errc{}) return std::string(digits, end);
+  }
   char buffer[400];  // the largest double has 309 digits
   std::snprintf(buffer, sizeof buffer, "%.0f", value);
   return buffer;

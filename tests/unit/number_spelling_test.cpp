@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <bit>
 #include <limits>
@@ -55,6 +56,26 @@ TEST(NumberSpelling, WholeNumbersAndTheSaveFilesValues) {
                          2.2250738585072014e-308, 1.7976931348623157e308, 9007199254740993.0,
                          123456789012345680000.0, 1e15, 1e16, 1e17, 0.001, 1e-5, 1e-7, 100.0})
     expect_same(v);
+}
+
+// Whole numbers are spelled as "%.0f" spells them, on both sides of 2^53
+// (where integer digits stop being exact) and for a negative zero.
+TEST(NumberSpelling, WholeAsPrintfSpellsIt) {
+  const auto printf_text = [](double v) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", v);
+    return std::string(buffer);
+  };
+  const double two53 = 9007199254740992.0;
+  for (const double v : {0.0, -0.0, 1.0, -1.0, 62265.0, -2000.0, two53 - 1, two53, two53 + 2, -(two53 - 1), -two53,
+                         1e20, -1e20, 1.7976931348623157e308, 2147483647.0, 4294967296.0})
+    EXPECT_EQ(spelling::whole(v), printf_text(v)) << v;
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::trunc(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 53)));
+    ASSERT_EQ(spelling::whole(v), printf_text(v)) << v;
+    ASSERT_EQ(spelling::whole(-v), printf_text(-v)) << v;
+  }
 }
 
 TEST(NumberSpelling, DateTimesWithFractions) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,19 +32,30 @@ constexpr std::size_t kRun = 1024 * 1024;
 
 class run_writer {
  public:
-  run_writer(file_system& files, int handle, std::size_t total)
-      : files_(files), handle_(handle), size_(std::clamp<std::size_t>(total, 1, kRun)), buffer_(new char[size_]) {}
+  // With `whole`, the whole file is put together in it and written at once.
+  run_writer(file_system& files, int handle, std::size_t total, std::string* whole)
+      : files_(files), handle_(handle) {
+    if (whole) {
+      whole->resize(total);
+      size_ = std::max<std::size_t>(total, 1);
+      at_ = whole->data();
+    } else {
+      size_ = std::clamp<std::size_t>(total, 1, kRun);
+      own_.reset(new char[size_]);  // not cleared first: every byte written is filled
+      at_ = own_.get();
+    }
+  }
 
   bool add(std::string_view bytes) {
     while (ok_ && !bytes.empty()) {
-      if (filled_ == 0 && bytes.size() >= size_) {  // whole runs straight from memory
+      if (filled_ == 0 && bytes.size() >= size_ && own_) {  // whole runs straight from memory
         const std::size_t whole = bytes.size() - bytes.size() % size_;
         ok_ = files_.write(handle_, bytes.substr(0, whole));
         bytes.remove_prefix(whole);
         continue;
       }
       const std::size_t n = std::min(bytes.size(), size_ - filled_);
-      std::copy_n(bytes.data(), n, buffer_.get() + filled_);
+      std::copy_n(bytes.data(), n, at_ + filled_);
       filled_ += n;
       bytes.remove_prefix(n);
       if (filled_ == size_) flush();
@@ -54,7 +66,7 @@ class run_writer {
   bool copy(file_reader& source, std::size_t offset, std::size_t count) {
     while (ok_ && count > 0) {
       const std::size_t n = std::min(count, size_ - filled_);
-      ok_ = source.read_at(offset, n, buffer_.get() + filled_) == n;
+      ok_ = source.read_at(offset, n, at_ + filled_) == n;
       filled_ += n;
       offset += n;
       count -= n;
@@ -69,24 +81,56 @@ class run_writer {
 
  private:
   void flush() {
-    ok_ = ok_ && files_.write(handle_, std::string_view(buffer_.get(), filled_));
+    ok_ = ok_ && files_.write(handle_, std::string_view(at_, filled_));
     filled_ = 0;
   }
   file_system& files_;
   int handle_;
-  std::size_t size_;
-  std::unique_ptr<char[]> buffer_;  // not cleared first: every byte written is filled
+  std::size_t size_ = 1;
+  std::unique_ptr<char[]> own_;
+  char* at_ = nullptr;
   std::size_t filled_ = 0;
   bool ok_ = true;
 };
 
-bool write_parts(file_system& files, int handle, std::span<const write_part> parts) {
+// Writes the parts; `held`, when given and the file is at most
+// `hold_up_to`, gets its bytes (for parts all in memory, put together
+// later by hold(), once the write is on its way).
+bool write_parts(file_system& files, int handle, std::span<const write_part> parts,
+                 std::optional<std::string>* held, std::size_t hold_up_to) {
   std::size_t total = 0;
-  for (const write_part& p : parts) total += p.source ? p.count : p.bytes.size();
-  run_writer out(files, handle, total);
+  bool in_memory = true;
+  for (const write_part& p : parts) {
+    total += p.source ? p.count : p.bytes.size();
+    in_memory = in_memory && !p.source;
+  }
+  if (in_memory) {
+    // Straight from where the pieces are, in one call: no copy of a long
+    // text before it goes down.
+    std::vector<std::string_view> pieces;
+    pieces.reserve(parts.size());
+    for (const write_part& p : parts) pieces.push_back(p.bytes);
+    return files.write_all(handle, pieces);
+  }
+  std::string* whole = nullptr;
+  if (held && total <= hold_up_to) whole = &held->emplace();
+  run_writer out(files, handle, total, whole);
   for (const write_part& p : parts)
     if (!(p.source ? out.copy(*p.source, p.offset, p.count) : out.add(p.bytes))) return false;
   return out.finish();
+}
+
+void hold(std::span<const write_part> parts, std::optional<std::string>* held, std::size_t hold_up_to) {
+  if (!held || held->has_value()) return;
+  std::size_t total = 0;
+  for (const write_part& p : parts) {
+    if (p.source) return;
+    total += p.bytes.size();
+  }
+  if (total > hold_up_to) return;
+  std::string& out = held->emplace();
+  out.reserve(total);
+  for (const write_part& p : parts) out += p.bytes;
 }
 
 }  // namespace
@@ -108,15 +152,32 @@ bool is_temp_of(std::string_view entry, std::string_view file_name, long* owner)
 }
 
 bool durable_replace(file_system& files, const std::filesystem::path& file,
-                     std::span<const write_part> parts, file_identity* written_as) {
+                     std::span<const write_part> parts, const replace_extras& extras) {
+  if (extras.held) extras.held->reset();
+  if (extras.reader) extras.reader->reset();
   const std::filesystem::path target = files.resolve(file);
   if (target.empty() || !target.has_filename()) return false;
   const std::filesystem::path folder = target.parent_path();
-  const std::string name = target.filename().string();
   const long pid = files.process_id();
 
-  const std::filesystem::path temp = folder / temp_name(name, pid);
-  int handle = files.open_new(temp);
+  // Its own name and the temporary mark: folder / temp_name(name, pid),
+  // made in one go (each path made is a parse and an allocation a part).
+  const std::filesystem::path temp(target.native() + temp_name({}, pid));
+  int handle = -1;
+  bool recycled = false;
+  if (extras.recycle) {
+    bool free = true;
+    if (!extras.in_use.empty()) {
+      const file_stat spare = files.identify(temp);
+      for (const file_identity& id : extras.in_use)
+        free = free && !(spare.state == file_state::found && spare.id.device == id.device && spare.id.inode == id.inode);
+      // Its name goes; the file stays for as long as it is read.
+      if (!free) files.remove(temp);
+    }
+    handle = free ? files.open_spare(temp) : -1;
+    recycled = handle >= 0;
+  }
+  if (handle < 0) handle = files.open_new(temp);
   if (handle < 0) {
     // Left by a dead process that had this number (this one owns it now),
     // or the folder is not there yet.
@@ -125,7 +186,12 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
     handle = files.open_new(temp);
   }
   if (handle < 0) return false;
-  bool written = write_parts(files, handle, parts);
+  bool written = write_parts(files, handle, parts, extras.held, extras.hold_up_to);
+  if (recycled) {
+    std::size_t total = 0;
+    for (const write_part& p : parts) total += p.source ? p.count : p.bytes.size();
+    written = written && files.resize(handle, total);  // what is left of the old bytes goes
+  }
   // Each source once: the runs of one file share its reader.
   const file_reader* checked = nullptr;
   for (const write_part& p : parts)
@@ -133,14 +199,31 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
       written = written && p.source->unchanged();
       checked = p.source;
     }
+  if (written) {
+    files.start_sync(handle);
+    // While the device writes.
+    std::unique_ptr<file_reader> reader = files.reader_of(handle);
+    std::optional<file_identity> made = reader ? reader->identity() : std::nullopt;
+    if (!made && extras.written) {
+      const file_stat seen = files.identify(temp);
+      if (seen.state == file_state::found) made = seen.id;
+    }
+    // Unknown where the file system cannot tell: the caller reads again.
+    if (extras.written) *extras.written = made.value_or(file_identity{~0ULL, ~0ULL});
+    if (extras.reader) *extras.reader = std::move(reader);
+    hold(parts, extras.held, extras.hold_up_to);
+    if (extras.meanwhile) extras.meanwhile();
+  }
   written = written && files.sync(handle);
   const bool closed = files.close(handle);
-  if (written && closed && written_as) {
-    // Unknown where the file system cannot tell: the caller reads again.
-    const file_stat made = files.identify(temp);
-    *written_as = made.state == file_state::found ? made.id : file_identity{~0ULL, ~0ULL};
+  if (!written || !closed) {
+    files.remove(temp);
+    return false;
   }
-  if (!written || !closed || !files.rename(temp, target)) {
+  // Swapped, the file replaced stays, under the temporary name, to be
+  // written over next time.
+  const file_system::swap swapped = extras.recycle ? files.exchange(temp, target) : file_system::swap::cannot;
+  if (swapped == file_system::swap::failed || (swapped == file_system::swap::cannot && !files.rename(temp, target))) {
     files.remove(temp);
     return false;
   }
@@ -177,21 +260,34 @@ bool quick_replace(file_system& files, const std::filesystem::path& file, std::s
   return true;
 }
 
-void remove_stale_temps(file_system& files, const std::filesystem::path& file) {
+void remove_stale_temps(file_system& files, const std::filesystem::path& file, bool keep_spare) {
   const long self = files.process_id();
-  const auto sweep = [&](const std::filesystem::path& named) {
+  const auto sweep = [&](const std::filesystem::path& named, bool keep) {
     const std::string name = named.filename().string();
-    for (const std::string& entry : files.list(named.parent_path())) {
+    const std::filesystem::path folder = named.parent_path();
+    const std::string own = temp_name(name, self);
+    std::vector<std::string> stale;
+    for (const std::string& entry : files.list(folder)) {
       long owner = 0;
       if (!is_temp_of(entry, name, &owner)) continue;
       // At launch this process owns no temporary file yet.
-      if (owner == 0 || owner == self || !files.process_alive(owner))
-        files.remove(named.parent_path() / entry);
+      if (owner == 0 || owner == self || !files.process_alive(owner)) stale.push_back(entry);
+    }
+    // The one kept is this process's own: by its name, or renamed to it.
+    bool kept = !keep || std::find(stale.begin(), stale.end(), own) != stale.end();
+    for (const std::string& entry : stale) {
+      if (keep && entry == own) continue;
+      if (!kept && files.rename(folder / entry, folder / own)) {
+        kept = true;
+        continue;
+      }
+      files.remove(folder / entry);
     }
   };
-  sweep(file);
   const std::filesystem::path target = files.resolve(file);
-  if (!target.empty() && target != file) sweep(target);
+  const bool linked = !target.empty() && target != file;
+  sweep(file, keep_spare && !linked);
+  if (linked) sweep(target, keep_spare);
 }
 
 }  // namespace corevia

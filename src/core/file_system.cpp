@@ -18,6 +18,12 @@ file_open file_system::open_reader(const std::filesystem::path& path) {
   return {file_state::found, std::make_unique<memory_reader>(std::move(r.bytes))};
 }
 
+bool file_system::write_all(int handle, std::span<const std::string_view> pieces) {
+  for (std::string_view p : pieces)
+    if (!p.empty() && !write(handle, p)) return false;
+  return true;
+}
+
 bool file_system::overwrite(const std::filesystem::path&, std::string_view) { return false; }
 
 }  // namespace corevia

@@ -100,6 +100,29 @@ class file_system {
   // returns its handle (negative on failure, also when it exists).
   virtual int open_new(const std::filesystem::path& path) = 0;
   virtual bool write(int handle, std::string_view bytes) = 0;
+  // The pieces one after another, as that many writes would put them; one
+  // call where the system has one. By default a write each.
+  virtual bool write_all(int handle, std::span<const std::string_view> pieces);
+  // Starts putting what was written to `handle` on the disk without waiting
+  // for it: what the caller does before sync() then runs while the device
+  // writes. By default nothing starts before sync().
+  virtual void start_sync(int /*handle*/) {}
+  // A reader of the file being written at `handle`, as it is now, of its
+  // own: closing the handle leaves it open. Null where the file system
+  // cannot give one (the caller opens the file again by name).
+  virtual std::unique_ptr<file_reader> reader_of(int /*handle*/) { return nullptr; }
+  // A file written before, opened to be written over from its start rather
+  // than made anew: only a regular file of this user's that no other name
+  // links (-1 otherwise, and by default). resize() then ends it where the
+  // new bytes end. Writing over a file is cheaper than making one and
+  // freeing another (no blocks to allocate, none to free and discard).
+  virtual int open_spare(const std::filesystem::path& /*path*/) { return -1; }
+  virtual bool resize(int /*handle*/, std::size_t /*size*/) { return false; }
+  // Swaps two names in one step: each then names the other's file. Cannot
+  // where the system has no such step or either name is missing (the
+  // caller renames instead).
+  enum class swap { done, cannot, failed };
+  virtual swap exchange(const std::filesystem::path& /*a*/, const std::filesystem::path& /*b*/) { return swap::cannot; }
   virtual bool sync(int handle) = 0;
   virtual bool close(int handle) = 0;
   virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;

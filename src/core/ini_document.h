@@ -68,6 +68,8 @@ class ini_document {
   // it knows where each section starts without reading the file again.
   // Should the file not be that text (another size), it is read afresh.
   ini_document rebased(std::unique_ptr<file_reader> reader) const;
+  // The same over the text written, held in memory.
+  ini_document rebased(std::string&& text) const;
   // Where each section starts, as a text to keep beside the file; empty
   // when that is not known yet.
   std::string index_text() const;
@@ -78,6 +80,10 @@ class ini_document {
   // Changes when the document learns more of the file's layout.
   unsigned learned() const { return learned_; }
   std::size_t size() const { return text_.size(); }
+  // The file it reads from, while it reads from one.
+  std::optional<file_identity> source() const {
+    return text_.reader() ? text_.reader()->identity() : std::nullopt;
+  }
   // False once the file read was written in place after it was opened.
   bool source_unchanged() const { return !text_.reader() || text_.reader()->unchanged(); }
   std::string serialize() const;
@@ -130,6 +136,7 @@ class ini_document {
     bool headers_added = false;  // an added line that reads as a header
   };
   layout lay_out() const;
+  ini_document rebased_onto(kept_text text) const;
   // Notes a header line of the kept text: `content` is the line from
   // `begin` without its ending, `next` where the line after it starts.
   void note_line(std::size_t begin, std::string_view content, std::size_t next) const;

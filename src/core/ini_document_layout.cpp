@@ -104,7 +104,13 @@ std::string ini_document::serialize() const {
 }
 
 ini_document ini_document::rebased(std::unique_ptr<file_reader> reader) const {
-  ini_document doc = over(std::move(reader));
+  return rebased_onto(kept_text(std::move(reader)));
+}
+
+ini_document ini_document::rebased(std::string&& text) const { return rebased_onto(kept_text(std::move(text))); }
+
+ini_document ini_document::rebased_onto(kept_text text) const {
+  ini_document doc(std::move(text));
   if (!indexed_) return doc;  // nothing learned: it finds its sections when read
   const layout l = lay_out();
   if (l.size != doc.text_.size() || l.headers_added) return doc;

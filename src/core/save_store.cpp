@@ -13,6 +13,10 @@ namespace corevia {
 
 namespace {
 
+// A file up to this long is held in memory once written: it is read
+// through at launch anyway. A longer one is read where it is looked at.
+constexpr std::size_t kHeldUpTo = kept_index::kFromSize;
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lower_case(std::string_view s) {
@@ -82,9 +86,11 @@ bool save_store::reload(const file_stat& seen) {
   }
   readable_ = true;
   const bool found = opened.state == file_state::found;
-  // Read where it is looked at: a log of years is not taken in whole until
-  // something is written.
+  // Read where it is looked at: a log of years is never taken in whole.
   ini_document fresh = found ? ini_document::over(std::move(opened.reader)) : ini_document{};
+  // A short file is taken in whole: finding its sections reads it through
+  // anyway, and a save then writes it from memory, as it does once held.
+  if (found && fresh.size() <= kHeldUpTo) fresh.original();
   // Where its sections start, as learned before, if the file is that one.
   const bool kept = found && kept_index::adopt(files_, file_, seen.id, fresh);
   kept_index_for_ = kept ? std::optional(std::pair{seen.id, fresh.learned()}) : std::nullopt;
@@ -167,8 +173,34 @@ bool save_store::commit() {
   // The unchanged runs are copied from the old file to the new one.
   const std::vector<write_part> parts = doc_.parts();
   file_identity made;
+  std::optional<std::string> held;
+  std::unique_ptr<file_reader> reader;
+  std::optional<ini_document> next;
+  // The files this store still reads are never written over.
+  std::vector<file_identity> in_use;
+  for (const ini_document* d : {&doc_, first_read_ ? &*first_read_ : nullptr})
+    if (d && d->source()) in_use.push_back(*d->source());
+  const replace_extras extras{
+      .written = &made,
+      .held = &held,
+      .hold_up_to = kHeldUpTo,
+      .reader = &reader,
+      .recycle = true,
+      .in_use = in_use,
+      .meanwhile =
+          [&] {
+            // The document over the file written, while its bytes go to
+            // the disk.
+            if (held) {
+              next = doc_.rebased(std::move(*held));
+              reader.reset();  // the text is held: no reading it back
+            } else if (reader) {
+              next = doc_.rebased(std::move(reader));
+            }
+          },
+  };
   // Only this step's own result says whether the file holds the writes.
-  if (!durable_replace(files_, file_, parts, &made)) {
+  if (!durable_replace(files_, file_, parts, extras)) {
     // A step after the rename failed (the folder's fsync): the file holds
     // these operations, only not surely on disk. They stay unsaved, and
     // are not made a second time over the file that has them.
@@ -180,26 +212,40 @@ bool save_store::commit() {
     }
     return refused();
   }
-  // The new file, opened again for the document to go over. Its identity
-  // is the open file's where the file system tells it: no stat by path,
-  // and no other file put in its place between the two.
-  file_open written = files_.open_reader(file_);
-  file_stat now{written.state, {}};
-  if (written.state == file_state::found) {
-    const std::optional<file_identity> id = written.reader ? written.reader->identity() : std::nullopt;
-    now = id ? file_stat{file_state::found, *id} : files_.identify(file_);
+  file_stat now;
+  std::unique_ptr<file_reader> written;
+  if (next) {
+    now = files_.identify(file_);
+  } else {
+    // The new file, opened again for the document to go over. Its identity
+    // is the open file's where the file system tells it: no stat by path,
+    // and no other file put in its place between the two.
+    file_open opened = files_.open_reader(file_);
+    now = {opened.state, {}};
+    if (opened.state == file_state::found) {
+      const std::optional<file_identity> id = opened.reader ? opened.reader->identity() : std::nullopt;
+      now = id ? file_stat{file_state::found, *id} : files_.identify(file_);
+    }
+    written = std::move(opened.reader);
   }
   // Another writer's file renamed over this one since the rename is not
   // what was written: it is read again, never taken for these bytes.
   const bool ours = now.state == file_state::found && now.id.device == made.device && now.id.inode == made.inode;
-  if (now.state == file_state::found && !ours) written.reader.reset();
   identity_ = ours ? std::optional(now.id) : std::nullopt;
   if (now.state == file_state::unreadable) loaded_ = false;  // read it again next time
   notes_.replaces_unreadable = false;
   pending_.clear();
   last_write_ok_ = true;
   drop_side_files();
-  if (now.state == file_state::found) rebase(std::move(written.reader));
+  if (!ours) {
+    if (now.state == file_state::found) force_reload_ = true;
+  } else if (next) {
+    if (!first_read_) first_read_ = std::move(doc_);
+    doc_ = std::move(*next);
+    keep_index();
+  } else {
+    rebase(std::move(written));
+  }
   return true;
 }
 

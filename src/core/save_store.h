@@ -2,7 +2,10 @@
 //
 // Every access is open, a few reads and writes, close. Closing an access
 // that wrote anything replaces the file atomically and durably: a crash at
-// any moment leaves either the old file or the new one. A parsed copy is
+// any moment leaves either the old file or the new one. The file replaced
+// stays beside it as this process's spare, written over by the next save
+// (durable_replace's recycle): never one that is linked elsewhere or that
+// the store still reads, and gone with a reset. A parsed copy is
 // kept between accesses and revalidated against the file's identity, so a
 // read costs a stat and a lookup, and always sees the file as it is.
 //

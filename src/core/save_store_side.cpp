@@ -21,14 +21,15 @@ bool app_file(std::string_view name) {
 }  // namespace
 
 void save_store::sweep_temps() {
-  remove_stale_temps(files_, file_);
+  // One of the save's becomes this process's spare, to be written over.
+  remove_stale_temps(files_, file_, true);
   const long self = files_.process_id();
   for (const std::string& entry : files_.list(folder_)) {
     const std::size_t mark = entry.rfind(".tmp");
     if (mark == std::string::npos || mark == 0) continue;
     const std::string base = entry.substr(0, mark);
     long owner = 0;
-    if (!app_file(base) || !is_temp_of(entry, base, &owner)) continue;
+    if (base == kFileName || !app_file(base) || !is_temp_of(entry, base, &owner)) continue;
     // At launch this process owns no temporary file yet.
     if (owner == 0 || owner == self || !files_.process_alive(owner)) files_.remove(folder_ / entry);
   }

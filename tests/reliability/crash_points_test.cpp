@@ -92,10 +92,11 @@ class CrashPoints : public ::testing::Test {
       EXPECT_TRUE(is_after) << "a finished write was lost";
     }
 
-    // The relaunch: the temporary file goes, the file reads as it is.
+    // The relaunch: a temporary file goes, or becomes its spare; the file
+    // reads as it is.
     fault_file_system files;
     save_store relaunched(files, data.path());
-    EXPECT_FALSE(data.temp_on_disk());
+    EXPECT_FALSE(data.stray_temp_on_disk());
     {
       auto f = relaunched.open();
       for (const auto& [name, value] : values_of(disk.value_or("")))

@@ -1,6 +1,7 @@
 #include "fault_file_system.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -17,6 +18,10 @@ std::optional<std::string> bytes_of(const std::filesystem::path& p) {
 
 void put_bytes(const std::filesystem::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool swap_names(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 }  // namespace
@@ -73,6 +78,7 @@ void fault_file_system::power_off() {
       case folder_change::removed:
         if (c->prior) put_bytes(c->a, *c->prior);
         break;
+      case folder_change::exchanged: swap_names(c->a, c->b); break;
     }
   }
 }
@@ -138,6 +144,42 @@ bool fault_file_system::write(int handle, std::string_view bytes) {
   }
   if (f) return false;
   return put(bytes);
+}
+
+int fault_file_system::open_spare(const std::filesystem::path& path) {
+  if (begin(fs_call::open_new)) return -1;
+  const int handle = real_.open_spare(path);
+  if (handle < 0) return handle;
+  handles_[handle] = path;
+  // What it held is on the disk; what is written over it is not, until
+  // an fsync (a power loss then leaves some mix of the two).
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  data_[path] = {ec ? 0 : static_cast<std::size_t>(size), false};
+  return handle;
+}
+
+bool fault_file_system::resize(int handle, std::size_t size) {
+  if (begin(fs_call::write)) return false;
+  const auto open = handles_.find(handle);
+  if (open == handles_.end()) return false;
+  data_[open->second].dirty = true;
+  return real_.resize(handle, size);
+}
+
+file_system::swap fault_file_system::exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (begin(fs_call::rename)) return swap::failed;
+  if (const swap s = real_.exchange(a, b); s != swap::done) return s;
+  folder_.push_back({folder_change::exchanged, a, b, std::nullopt});
+  const auto da = data_.find(a), db = data_.find(b);
+  std::optional<pending_data> at_a, at_b;
+  if (da != data_.end()) at_a = da->second;
+  if (db != data_.end()) at_b = db->second;
+  data_.erase(a);
+  data_.erase(b);
+  if (at_a) data_[b] = *at_a;
+  if (at_b) data_[a] = *at_b;
+  return swap::done;
 }
 
 bool fault_file_system::sync(int handle) {

@@ -73,6 +73,10 @@ class fault_file_system final : public file_system {
   // showing that the harness catches one. Counted as an open_new.
   int open_truncating(const std::filesystem::path& path);
   bool write(int handle, std::string_view bytes) override;
+  // Counted as an open_new, a write and a rename.
+  int open_spare(const std::filesystem::path& path) override;
+  bool resize(int handle, std::size_t size) override;
+  swap exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
   bool sync(int handle) override;
   bool close(int handle) override;
   bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
@@ -93,7 +97,7 @@ class fault_file_system final : public file_system {
     bool dirty = false;
   };
   struct folder_change {  // undone at power loss unless the folder was fsynced
-    enum { created, renamed, removed } what;
+    enum { created, renamed, removed, exchanged } what;
     std::filesystem::path a, b;
     std::optional<std::string> prior;  // what a rename replaced, or a remove deleted
   };

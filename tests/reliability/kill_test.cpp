@@ -130,11 +130,12 @@ TEST(RealKills, EveryKillLeavesOneCompleteStateAndLosesNoFinishedWrite) {
     mid_write += !done;
     model.forget_before(saved);
 
-    // The next launch removes a temporary file and reads only the save.
+    // The next launch removes a temporary file (or keeps it as its spare)
+    // and reads only the save.
     temp_left += data.temp_on_disk();
     posix_file_system files;
     save_store relaunched(files, data.path());
-    ASSERT_FALSE(data.temp_on_disk());
+    ASSERT_FALSE(data.stray_temp_on_disk());
     auto f = relaunched.open();
     const double total = f.read_real(keys::kSave1, keys::kTotal, -1);
     const double day = f.read_real(keys::kSave1, keys::kDay, -1);

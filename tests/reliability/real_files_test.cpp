@@ -31,6 +31,18 @@ const std::string kFirstTrainingDay = kToTraining + "answer ok 10\npress 320 750
 constexpr const char* kPreload = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
 constexpr const char* kRefused = "Your feedback could not be saved: your device's";
 
+// More than one temporary file of `name` in `folder`, or one that is the
+// file itself: a run leaves at most its spare (see durable_replace).
+bool stray_temps(const std::filesystem::path& folder, const std::string& name, const std::filesystem::path& file) {
+  int found = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    if (!is_temp_of(e.path().filename().string(), name)) continue;
+    if (++found > 1 || std::filesystem::equivalent(e.path(), file, ec)) return true;
+  }
+  return false;
+}
+
 struct run_context {
   std::filesystem::path root, data, script;
   bool mounted = false;  // data is a small tmpfs of its own
@@ -48,11 +60,9 @@ struct run_context {
       if (n.starts_with(prefix)) return true;
     return false;
   }
-  bool temp_left() const {
-    for (const std::string& n : entries())
-      if (is_temp_of(n, "savedata.ini")) return true;
-    return false;
-  }
+  // A temporary file of the save left by the run, but its spare: the
+  // file its last save replaced, kept to be written over next time.
+  bool temp_left() const { return stray_temps(data, "savedata.ini", save()); }
 };
 
 struct real_case {
@@ -236,8 +246,7 @@ const std::vector<real_case>& cases() {
          const std::string target = read_file(c.root / "synced" / "corevia.ini");
          EXPECT_NE(target.find("Total=69\n"), std::string::npos) << target;  // 22 + 13 + 17 + 17
          EXPECT_FALSE(c.temp_left());
-         for (const auto& e : std::filesystem::directory_iterator(c.root / "synced"))
-           EXPECT_FALSE(is_temp_of(e.path().filename().string(), "corevia.ini")) << e.path();
+         EXPECT_FALSE(stray_temps(c.root / "synced", "corevia.ini", c.root / "synced" / "corevia.ini"));
        }},
       {"a file-size limit below the file", months_of_training(60), kTrainingDay, {},
        [](const run_context& c) { return "ulimit -f 2; " + plain(c); },

@@ -110,6 +110,19 @@ class data_folder {
       if (is_temp_of(e.path().filename().string(), save_store::kFileName)) return true;
     return false;
   }
+  // What a launch must not leave: a temporary file of the save other than
+  // this process's own spare (the file a save replaced, kept to be written
+  // over), more than one, or a spare that is the save itself.
+  bool stray_temp_on_disk() const {
+    const std::string own = std::string(save_store::kFileName) + ".tmp-" + std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path(), ec)) {
+      const std::string name = e.path().filename().string();
+      if (!is_temp_of(name, save_store::kFileName)) continue;
+      if (name != own || std::filesystem::equivalent(e.path(), save(), ec)) return true;
+    }
+    return false;
+  }
 
  private:
   std::filesystem::path root_;

@@ -77,9 +77,10 @@ TEST_F(StorageFaults, AFailedWriteKeepsTheOldFileAndTheNextWriteIsComplete) {
       op.run(store);
       EXPECT_TRUE(store.last_write_ok());
       EXPECT_EQ(data.save_on_disk(), complete);
-      // A relaunch reads the complete file and leaves no temporary one.
+      // A relaunch reads the complete file and leaves no temporary one
+      // but its spare.
       save_store relaunched(files, data.path());
-      EXPECT_FALSE(data.temp_on_disk());
+      EXPECT_FALSE(data.stray_temp_on_disk());
       auto f = relaunched.open();
       for (const auto& [name, value] : values_of(complete.value_or("")))
         EXPECT_EQ(f.read_string(name.first, name.second, "(missing)"), value);

@@ -15,6 +15,12 @@ class forwarding_files : public file_system {
   std::filesystem::path resolve(const std::filesystem::path& p) override { return real_.resolve(p); }
   int open_new(const std::filesystem::path& p) override { return real_.open_new(p); }
   bool write(int h, std::string_view b) override { return real_.write(h, b); }
+  bool write_all(int h, std::span<const std::string_view> p) override { return real_.write_all(h, p); }
+  void start_sync(int h) override { real_.start_sync(h); }
+  std::unique_ptr<file_reader> reader_of(int h) override { return real_.reader_of(h); }
+  int open_spare(const std::filesystem::path& p) override { return real_.open_spare(p); }
+  bool resize(int h, std::size_t n) override { return real_.resize(h, n); }
+  swap exchange(const std::filesystem::path& a, const std::filesystem::path& b) override { return real_.exchange(a, b); }
   bool sync(int h) override { return real_.sync(h); }
   bool close(int h) override { return real_.close(h); }
   bool rename(const std::filesystem::path& f, const std::filesystem::path& t) override { return real_.rename(f, t); }

@@ -38,6 +38,10 @@ class counting_files final : public testing::forwarding_files {
     if (o.reader) o.reader = std::make_unique<counted>(std::move(o.reader), bytes_read);
     return o;
   }
+  std::unique_ptr<file_reader> reader_of(int h) override {
+    std::unique_ptr<file_reader> r = real_.reader_of(h);
+    return r ? std::make_unique<counted>(std::move(r), bytes_read) : nullptr;
+  }
 
  private:
   class counted final : public file_reader {

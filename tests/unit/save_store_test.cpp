@@ -185,7 +185,7 @@ TEST_F(SaveStore, AFileReplacedBehindTheStoreBetweenSavesIsReadBeforeTheNextSave
 }
 
 // Another program renames its own file over the save just after the
-// store's rename and before it opens the new file again: what it opens is
+// store's rename (or swap) and before it opens the new file again: what it opens is
 // not what it wrote, and the next save must not copy its runs from it.
 TEST_F(SaveStore, AFileRenamedOverTheSaveRightAfterItsRenameIsNotTakenForTheWrittenOne) {
   struct racing_files : testing::forwarding_files {
@@ -194,6 +194,11 @@ TEST_F(SaveStore, AFileRenamedOverTheSaveRightAfterItsRenameIsNotTakenForTheWrit
       const bool ok = real_.rename(from, to);
       if (ok && after_rename) std::exchange(after_rename, nullptr)();
       return ok;
+    }
+    swap exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
+      const swap done = real_.exchange(a, b);
+      if (done == swap::done && after_rename) std::exchange(after_rename, nullptr)();
+      return done;
     }
   } racing;
   std::string days;

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,8 +97,14 @@ class posix_reader final : public file_reader {
   }
   std::optional<file_identity> identity() const override { return id_; }
   bool unchanged() override {
+    // A write changes the size or the modification time. The change time
+    // moves with a rename too, which leaves the bytes as they were (the
+    // reader of a file just written is made before it is renamed).
     struct stat st {};
-    return ::fstat(fd_, &st) == 0 && identity_of(st) == id_;
+    if (::fstat(fd_, &st) != 0) return false;
+    file_identity now = identity_of(st);
+    now.ctime_ns = id_.ctime_ns;
+    return now == id_;
   }
 
  private:
@@ -137,8 +145,88 @@ std::filesystem::path posix_file_system::resolve(const std::filesystem::path& pa
 
 int posix_file_system::open_new(const std::filesystem::path& path) {
   return retry([&] {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Readable as well: the file just written is read through reader_of.
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   });
+}
+
+int posix_file_system::open_spare(const std::filesystem::path& path) {
+  struct stat st {};
+  const int fd = open_regular(path, O_RDWR | O_NOFOLLOW, st);
+  if (fd < 0) return -1;
+  // Another name for it (a backup made by linking) would see it change.
+  if (st.st_nlink != 1 || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  // Written as a new file is: the handle needs none of open_regular's flags.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool posix_file_system::resize(int handle, std::size_t size) {
+  return retry([&] { return ::ftruncate(handle, static_cast<off_t>(size)); }) == 0;
+}
+
+file_system::swap posix_file_system::exchange(const std::filesystem::path& a, const std::filesystem::path& b) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return swap::done;
+  // No such step on this file system or kernel, or nothing to swap with.
+  return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP || errno == ENOENT ? swap::cannot : swap::failed;
+#else
+  (void)a;
+  (void)b;
+  return swap::cannot;
+#endif
+}
+
+bool posix_file_system::write_all(int handle, std::span<const std::string_view> pieces) {
+  constexpr std::size_t kBatch = 64;  // well under IOV_MAX
+  std::size_t next = 0, skip = 0;    // the first piece not all written, and how much of it is
+  while (next < pieces.size()) {
+    struct iovec io[kBatch];
+    int n = 0;
+    std::size_t want = 0;
+    for (std::size_t i = next; i < pieces.size() && n < static_cast<int>(kBatch); ++i) {
+      const std::string_view p = pieces[i].substr(i == next ? skip : 0);
+      if (p.empty()) continue;
+      io[n++] = {const_cast<char*>(p.data()), p.size()};
+      want += p.size();
+    }
+    if (n == 0) return true;
+    const ssize_t put = retry([&] { return ::writev(handle, io, n); });
+    if (put <= 0) return false;
+    // Past what went down: whole pieces, then part of one.
+    auto left = static_cast<std::size_t>(put);
+    while (next < pieces.size() && left >= pieces[next].size() - skip) {
+      left -= pieces[next].size() - skip;
+      skip = 0;
+      ++next;
+    }
+    skip += left;
+  }
+  return true;
+}
+
+void posix_file_system::start_sync(int handle) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  // Only starts the writeback: the fsync after it still waits for all of it.
+  ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)handle;
+#endif
+}
+
+std::unique_ptr<file_reader> posix_file_system::reader_of(int handle) {
+  const int fd = ::fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<posix_reader>(fd, st);
 }
 
 bool posix_file_system::write(int handle, std::string_view bytes) {

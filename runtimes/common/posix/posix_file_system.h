@@ -21,6 +21,12 @@ class posix_file_system final : public file_system {
   std::filesystem::path resolve(const std::filesystem::path& path) override;
   int open_new(const std::filesystem::path& path) override;
   bool write(int handle, std::string_view bytes) override;
+  bool write_all(int handle, std::span<const std::string_view> pieces) override;
+  void start_sync(int handle) override;
+  std::unique_ptr<file_reader> reader_of(int handle) override;
+  int open_spare(const std::filesystem::path& path) override;
+  bool resize(int handle, std::size_t size) override;
+  swap exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
   bool overwrite(const std::filesystem::path& path, std::string_view bytes) override;
   bool sync(int handle) override;
   bool close(int handle) override;

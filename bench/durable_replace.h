@@ -14,6 +14,14 @@ extern "C" {
 int durable_replace(const char* folder, const char* temp, const char* name, const void* bytes,
                     size_t size);
 
+/* The same, writing over FOLDER/TEMP where it is there (the file the last
+   call replaced) and cutting it to `size`, then swapping it with FOLDER/NAME
+   (renameat2 RENAME_EXCHANGE; a rename where NAME is missing), so the file
+   replaced is the next call's TEMP: what the store's save does, in the
+   fewest calls. */
+int recycled_replace(const char* folder, const char* temp, const char* name, const void* bytes,
+                     size_t size);
+
 #ifdef __cplusplus
 }
 #endif

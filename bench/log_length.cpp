@@ -5,8 +5,10 @@
 // from /proc/self/io, with the index an earlier session kept), RSS at
 // launch and after a set save, the first save of the session and later
 // ones, each beside the C durable replace of the same bytes
-// (durable_replace.c) in alternation, and the same replace in a third
-// folder as a control (*_control_ratio: the noise floor of the ratios).
+// (durable_replace.c) in alternation, the same replace in a third
+// folder as a control (*_control_ratio: the noise floor of the ratios),
+// and for later saves the C replace that writes over the file it replaced
+// last, as the store does (later_recycled_*).
 // Prints min / median / max over the rounds.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -84,6 +86,11 @@ void visit(const std::filesystem::path& folder, const std::filesystem::path& flo
     durable_replace(in.c_str(), "savedata.ini.tmp", "savedata.ini", bytes.data(), bytes.size());
     return micros(clock::now() - t);
   };
+  // The disk's first write after a while idle is slower (for a few
+  // hundred microseconds here), whoever makes it: a small replace in a
+  // folder of its own takes that, so neither first save does.
+  const std::filesystem::path warm = folder.parent_path() / "log-warm";
+  durable_replace(warm.c_str(), "warm.tmp", "warm", "1\n", 2);
   double first = 0, first_floor = 0, first_control = 0;
   long long rss_save = 0;
   std::string bytes;
@@ -123,10 +130,13 @@ void visit(const std::filesystem::path& folder, const std::filesystem::path& flo
                rss_launch / 1024.0, rss_save / 1024.0);
   std::fprintf(out, "first_save_us %.0f\nfirst_floor_us %.0f\nfirst_ratio %.3f\nfirst_control_ratio %.3f\n", first,
                first_floor, first / first_floor, first_control / first_floor);
-  // Each of the three in each place of the order twice.
-  std::vector<double> later, floors, controls;
+  // Each of the four in each place of the order, one and a half times.
+  // The fourth is the C replace that writes over the file it replaced
+  // last, as the store does: the floor of the store's own way.
+  const std::filesystem::path recycled = folder.parent_path() / ("log-recycled-" + folder.filename().string().substr(4));
+  std::vector<double> later, floors, controls, recycles;
   for (int i = 0; i < kLaterSaves; ++i)
-    for (int k = 0; k < 3; ++k) switch ((i + k) % 3) {
+    for (int k = 0; k < 4; ++k) switch ((i + k) % 4) {
         case 0: {
           const auto t = clock::now();
           finished_set(s.store);
@@ -134,15 +144,22 @@ void visit(const std::filesystem::path& folder, const std::filesystem::path& flo
           break;
         }
         case 1: floors.push_back(replace(floor, bytes)); break;
+        case 2: {
+          const auto t = clock::now();
+          recycled_replace(recycled.c_str(), "savedata.ini.tmp", "savedata.ini", bytes.data(), bytes.size());
+          recycles.push_back(micros(clock::now() - t));
+          break;
+        }
         default: controls.push_back(replace(control, bytes));
       }
   const auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return (v[(v.size() - 1) / 2] + v[v.size() / 2]) / 2;
   };
-  const double a = median(later), b = median(floors), c = median(controls);
+  const double a = median(later), b = median(floors), c = median(controls), d = median(recycles);
   std::fprintf(out, "later_save_us %.0f\nlater_floor_us %.0f\nlater_ratio %.3f\nlater_control_ratio %.3f\n", a, b,
                a / b, c / b);
+  std::fprintf(out, "later_recycled_us %.0f\nlater_recycled_ratio %.3f\n", d, a / d);
   std::fprintf(out, "ok %d\n", s.store.last_write_ok() ? 1 : 0);
 }
 
@@ -185,8 +202,10 @@ int main(int argc, char** argv) {
   std::vector<int> days(std::begin(kDays), std::end(kDays));
   std::map<int, std::map<std::string, std::vector<double>>> all;
   std::map<int, double> no_index_read;
+  std::filesystem::create_directories(bench_root() / "log-warm");
   for (int d : days) {
-    for (const char* name : {"log-", "log-floor-", "log-control-"}) fresh_fixture(name + std::to_string(d), d);
+    for (const char* name : {"log-", "log-floor-", "log-control-", "log-recycled-"})
+      fresh_fixture(name + std::to_string(d), d);
     // The first launch on a file nothing has indexed yet reads it through.
     no_index_read[d] = run_visit(d, false)["launch_read_kB"];
   }
@@ -206,7 +225,8 @@ int main(int argc, char** argv) {
   std::printf("\n");
   const char* names[] = {"launch_read_kB",     "rss_launch_MB", "rss_after_save_MB", "first_save_us",
                          "first_floor_us",     "first_ratio",   "first_control_ratio", "later_save_us",
-                         "later_floor_us",     "later_ratio",   "later_control_ratio", "ok"};
+                         "later_floor_us",     "later_ratio",   "later_control_ratio", "later_recycled_us",
+                         "later_recycled_ratio", "ok"};
   std::sort(days.begin(), days.end());
   std::printf("%-19s %10s", "launch_read_kB", "no index");
   for (int d : days) std::printf(" %26.1f", no_index_read[d]);

@@ -75,6 +75,20 @@ class timed_files final : public file_system {
   std::filesystem::path resolve(const std::filesystem::path& p) override { return timed("resolve", [&] { return real_.resolve(p); }); }
   int open_new(const std::filesystem::path& p) override { return timed("open_new", [&] { return real_.open_new(p); }); }
   bool write(int h, std::string_view b) override { return timed("write", [&] { return real_.write(h, b); }); }
+  bool write_all(int h, std::span<const std::string_view> p) override {
+    return timed("write", [&] { return real_.write_all(h, p); });
+  }
+  void start_sync(int h) override { timed("start_sync", [&] { real_.start_sync(h); }); }
+  int open_spare(const std::filesystem::path& p) override { return timed("open_spare", [&] { return real_.open_spare(p); }); }
+  bool resize(int h, std::size_t n) override { return timed("resize", [&] { return real_.resize(h, n); }); }
+  swap exchange(const std::filesystem::path& a, const std::filesystem::path& b) override {
+    return timed("exchange", [&] { return real_.exchange(a, b); });
+  }
+  std::unique_ptr<file_reader> reader_of(int h) override {
+    timer t{"reader_of"};
+    std::unique_ptr<file_reader> r = real_.reader_of(h);
+    return r ? std::make_unique<timed_reader>(std::move(r)) : nullptr;
+  }
   bool sync(int h) override { return timed("sync", [&] { return real_.sync(h); }); }
   bool close(int h) override { return timed("close", [&] { return real_.close(h); }); }
   bool rename(const std::filesystem::path& f, const std::filesystem::path& t) override {

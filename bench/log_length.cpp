@@ -70,10 +70,11 @@ void finished_set(save_store& store) {
 
 // One visit, in a child process: its figures as "name value" lines on `out`.
 // The C replace runs in `floor`, and again in `control` (a third folder:
-// what two folders alone give a ratio). `c_first` swaps the order of the
+// what two folders alone give a ratio); the replace that writes over its
+// last file runs in `recycled`. `c_first` swaps the order of the
 // first saves, so neither side is always the process's first durable write.
 void visit(const std::filesystem::path& folder, const std::filesystem::path& floor,
-           const std::filesystem::path& control, bool c_first, FILE* out) {
+           const std::filesystem::path& control, const std::filesystem::path& recycled, bool c_first, FILE* out) {
   using clock = std::chrono::steady_clock;
   const long long read0 = bytes_read();
   session s(folder);
@@ -133,7 +134,6 @@ void visit(const std::filesystem::path& folder, const std::filesystem::path& flo
   // Each of the four in each place of the order, one and a half times.
   // The fourth is the C replace that writes over the file it replaced
   // last, as the store does: the floor of the store's own way.
-  const std::filesystem::path recycled = folder.parent_path() / ("log-recycled-" + folder.filename().string().substr(4));
   std::vector<double> later, floors, controls, recycles;
   for (int i = 0; i < kLaterSaves; ++i)
     for (int k = 0; k < 4; ++k) switch ((i + k) % 4) {
@@ -172,7 +172,7 @@ std::map<std::string, double> run_visit(int days, bool c_first) {
   if (pid == 0) {
     ::close(fds[0]);
     FILE* out = ::fdopen(fds[1], "w");
-    visit(root / ("log-" + n), root / ("log-floor-" + n), root / ("log-control-" + n),
+    visit(root / ("log-" + n), root / ("log-floor-" + n), root / ("log-control-" + n), root / ("log-recycled-" + n),
           c_first, out);
     std::fclose(out);
     ::_exit(0);

@@ -93,18 +93,22 @@ class run_writer {
   bool ok_ = true;
 };
 
+std::size_t size_of(std::span<const write_part> parts) {
+  std::size_t total = 0;
+  for (const write_part& p : parts) total += p.source ? p.count : p.bytes.size();
+  return total;
+}
+
+bool in_memory(std::span<const write_part> parts) {
+  return std::none_of(parts.begin(), parts.end(), [](const write_part& p) { return p.source; });
+}
+
 // Writes the parts; `held`, when given and the file is at most
 // `hold_up_to`, gets its bytes (for parts all in memory, put together
 // later by hold(), once the write is on its way).
 bool write_parts(file_system& files, int handle, std::span<const write_part> parts,
                  std::optional<std::string>* held, std::size_t hold_up_to) {
-  std::size_t total = 0;
-  bool in_memory = true;
-  for (const write_part& p : parts) {
-    total += p.source ? p.count : p.bytes.size();
-    in_memory = in_memory && !p.source;
-  }
-  if (in_memory) {
+  if (in_memory(parts)) {
     // Straight from where the pieces are, in one call: no copy of a long
     // text before it goes down.
     std::vector<std::string_view> pieces;
@@ -112,6 +116,7 @@ bool write_parts(file_system& files, int handle, std::span<const write_part> par
     for (const write_part& p : parts) pieces.push_back(p.bytes);
     return files.write_all(handle, pieces);
   }
+  const std::size_t total = size_of(parts);
   std::string* whole = nullptr;
   if (held && total <= hold_up_to) whole = &held->emplace();
   run_writer out(files, handle, total, whole);
@@ -121,15 +126,9 @@ bool write_parts(file_system& files, int handle, std::span<const write_part> par
 }
 
 void hold(std::span<const write_part> parts, std::optional<std::string>* held, std::size_t hold_up_to) {
-  if (!held || held->has_value()) return;
-  std::size_t total = 0;
-  for (const write_part& p : parts) {
-    if (p.source) return;
-    total += p.bytes.size();
-  }
-  if (total > hold_up_to) return;
+  if (!held || held->has_value() || !in_memory(parts) || size_of(parts) > hold_up_to) return;
   std::string& out = held->emplace();
-  out.reserve(total);
+  out.reserve(size_of(parts));
   for (const write_part& p : parts) out += p.bytes;
 }
 
@@ -187,11 +186,8 @@ bool durable_replace(file_system& files, const std::filesystem::path& file,
   }
   if (handle < 0) return false;
   bool written = write_parts(files, handle, parts, extras.held, extras.hold_up_to);
-  if (recycled) {
-    std::size_t total = 0;
-    for (const write_part& p : parts) total += p.source ? p.count : p.bytes.size();
-    written = written && files.resize(handle, total);  // what is left of the old bytes goes
-  }
+  // What is left of the old bytes goes.
+  if (recycled) written = written && files.resize(handle, size_of(parts));
   // Each source once: the runs of one file share its reader.
   const file_reader* checked = nullptr;
   for (const write_part& p : parts)

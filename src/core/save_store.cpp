@@ -240,9 +240,7 @@ bool save_store::commit() {
   if (!ours) {
     if (now.state == file_state::found) force_reload_ = true;
   } else if (next) {
-    if (!first_read_) first_read_ = std::move(doc_);
-    doc_ = std::move(*next);
-    keep_index();
+    move_on(std::move(*next));
   } else {
     rebase(std::move(written));
   }
@@ -252,7 +250,10 @@ bool save_store::commit() {
 void save_store::rebase(std::unique_ptr<file_reader> reader) {
   // Over the new file, knowing where its sections are: the next save copies from it.
   if (!reader) return void(force_reload_ = true);  // read at the next access
-  ini_document next = doc_.rebased(std::move(reader));
+  move_on(doc_.rebased(std::move(reader)));
+}
+
+void save_store::move_on(ini_document next) {
   if (!first_read_) first_read_ = std::move(doc_);
   doc_ = std::move(next);
   keep_index();

@@ -132,6 +132,8 @@ class save_store {
   bool commit();
   // After a save: the document over the file written, open in `reader`.
   void rebase(std::unique_ptr<file_reader> reader);
+  // To `next`, the document over the file just written.
+  void move_on(ini_document next);
   // Keeps where the file's sections start beside it (see kept_index).
   void keep_index();
   bool keep_damaged_copy();

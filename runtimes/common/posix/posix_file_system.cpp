@@ -159,9 +159,6 @@ int posix_file_system::open_spare(const std::filesystem::path& path) {
     ::close(fd);
     return -1;
   }
-  // Written as a new file is: the handle needs none of open_regular's flags.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
@@ -187,12 +184,9 @@ bool posix_file_system::write_all(int handle, std::span<const std::string_view> 
   while (next < pieces.size()) {
     struct iovec io[kBatch];
     int n = 0;
-    std::size_t want = 0;
     for (std::size_t i = next; i < pieces.size() && n < static_cast<int>(kBatch); ++i) {
       const std::string_view p = pieces[i].substr(i == next ? skip : 0);
-      if (p.empty()) continue;
-      io[n++] = {const_cast<char*>(p.data()), p.size()};
-      want += p.size();
+      if (!p.empty()) io[n++] = {const_cast<char*>(p.data()), p.size()};
     }
     if (n == 0) return true;
     const ssize_t put = retry([&] { return ::writev(handle, io, n); });
